@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// A text file open for output on an operating-system handle. It opens at its first write:
+// a terminal gets each line at once, anything else through a 128-byte buffer written out
+// whenever it fills and when the file is flushed or destroyed.
+class TTextFile
+{
+public:
+    static constexpr std::size_t BufferSize = 128;
+    static constexpr int NoHandle = -1;
+
+    explicit TTextFile(int handle) : FHandle(handle) {}
+    TTextFile(const TTextFile &) = delete;
+    TTextFile &operator=(const TTextFile &) = delete;
+    ~TTextFile(); // flushes; a failure there is silent
+
+    // Appends text; throws EInOutError (105 without a handle, else the system's code).
+    void Write(std::string_view text);
+    // Writes out the buffer; throws EInOutError on failure.
+    void Flush();
+
+    void SetHandle(int handle) { FHandle = handle; }
+    bool IsDevice() const { return FDevice; }
+    std::size_t Pending() const { return FCount; }
+
+private:
+    void Open();
+    void WriteOut(const char *data, std::size_t size);
+
+    int FHandle;
+    bool FOpen = false;
+    bool FDevice = false;
+    char FBuffer[BufferSize];
+    std::size_t FCount = 0;
+};
+
+// Writes text then a carriage return and a line feed.
+void WriteLn(TTextFile &file, std::string_view text);
+
+// The process's standard output.
+extern TTextFile Output;
+
+// To be called first thing at start-up: a broken pipe becomes a write error instead of a
+// signal, and when the process has no standard output, Output is left without a handle and
+// descriptor 1 is kept occupied so that no file opened later can take its place.
+void ClaimStandardOutput();

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Chaines.h"
+#include "Forms.h"
+
+#include <memory>
+#include <string>
+
+class TButton;
+class TEdit;
+
+namespace Ui {
+class TFORM1;
+}
+
+class TForm1 : public TForm
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    TButton *BtnAjout;
+    TButton *BtnSupprimer;
+    TButton *BtnVoir;
+    TEdit *Edit1;
+    TButton *BtnModifier;
+    TButton *BtnAcces;
+    TButton *BtnInserer;
+
+    void BtnAjoutClick(TObject *Sender);
+    void BtnSupprimerClick(TObject *Sender);
+    void BtnVoirClick(TObject *Sender);
+    void BtnModifierClick(TObject *Sender);
+    void BtnAccesClick(TObject *Sender);
+    void BtnInsererClick(TObject *Sender);
+
+private:
+    std::unique_ptr<Ui::TFORM1> ui;
+};
+
+extern TForm1 *Form1;

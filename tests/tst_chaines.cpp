@@ -1,0 +1,466 @@
+#include "Chaines.h"
+#include "SysUtils.h"
+
+#include <QTest>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <typeinfo>
+
+// Every allocation of the process passes here, so that a test can count a list's cells as they
+// come and go and make the nth allocation fail.
+namespace {
+struct AllocationWatch
+{
+    bool armed = false;
+    int allocations = 0;
+    int releases = 0;
+    int failAt = 0; // 0: none fails
+};
+AllocationWatch watch;
+} // namespace
+
+void *operator new(std::size_t size)
+{
+    if (watch.armed) {
+        if (watch.failAt != 0 && watch.allocations + 1 == watch.failAt)
+            throw std::bad_alloc();
+        ++watch.allocations;
+    }
+    if (void *p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void *p) noexcept
+{
+    if (p != nullptr && watch.armed)
+        ++watch.releases;
+    std::free(p);
+}
+
+void operator delete(void *p, std::size_t) noexcept
+{
+    operator delete(p);
+}
+
+namespace {
+
+using Valeurs = QList<qint32>;
+
+// Counts allocations and releases for its lifetime; failAt makes that allocation throw. A
+// refusal allocates its message too, so a refused operation shows as many of each.
+class Watching
+{
+public:
+    explicit Watching(int failAt = 0) { watch = {true, 0, 0, failAt}; }
+    ~Watching() { stop(); }
+    void stop() { watch.armed = false; }
+    int allocations() const { return watch.allocations; }
+    int releases() const { return watch.releases; }
+};
+
+// A list built from values and released at the end of the test.
+class Liste
+{
+public:
+    explicit Liste(const Valeurs &valeurs)
+    {
+        for (auto it = valeurs.crbegin(); it != valeurs.crend(); ++it)
+            L = new TCellule{*it, L};
+    }
+    ~Liste()
+    {
+        while (L != nullptr)
+            delete std::exchange(L, L->Suivant);
+    }
+    Liste(const Liste &) = delete;
+    Liste &operator=(const Liste &) = delete;
+
+    // The values, walking at most a few steps past the longest list of these tests, so that a
+    // chain that loops back ends the walk and shows as too long.
+    Valeurs valeurs() const
+    {
+        Valeurs result;
+        for (TCellule *c = L; c != nullptr && result.size() <= MaxCells; c = c->Suivant)
+            result.append(c->Valeur);
+        return result;
+    }
+
+    QList<const TCellule *> cellules() const
+    {
+        QList<const TCellule *> result;
+        for (TCellule *c = L; c != nullptr && result.size() <= MaxCells; c = c->Suivant)
+            result.append(c);
+        return result;
+    }
+
+    TListe L = nullptr;
+
+private:
+    static constexpr int MaxCells = 64;
+};
+
+// The message of the Exception that action raises, or an empty text when it raises none.
+// Only the base class itself counts as a refusal.
+template <class Action> QString refus(Action &&action)
+{
+    try {
+        action();
+    } catch (const Exception &e) {
+        if (typeid(e) != typeid(Exception))
+            return QStringLiteral("a subclass of Exception: ") + typeid(e).name();
+        return QString::fromStdString(e.Message());
+    }
+    return {};
+}
+
+const QString Vide = QStringLiteral("La liste est vide");
+const QString HorsLimite = QStringLiteral("Indice hors limite");
+constexpr qint32 Min = std::numeric_limits<qint32>::min();
+constexpr qint32 Max = std::numeric_limits<qint32>::max();
+
+} // namespace
+
+class tst_Chaines : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void longueur_data();
+    void longueur();
+
+    void acces_data();
+    void acces();
+    void acces_refuse_data();
+    void acces_refuse();
+
+    void inserer_data();
+    void inserer();
+    void inserer_refuse_data();
+    void inserer_refuse();
+
+    void supprimer_data();
+    void supprimer();
+    void supprimer_refuse_data();
+    void supprimer_refuse();
+
+    void position_data();
+    void position();
+
+    void modifier_data();
+    void modifier();
+    void modifier_refuse_data();
+    void modifier_refuse();
+
+    void allocationFailure_data();
+    void allocationFailure();
+};
+
+void tst_Chaines::longueur_data()
+{
+    QTest::addColumn<Valeurs>("liste");
+    QTest::newRow("empty") << Valeurs{};
+    QTest::newRow("one cell") << Valeurs{7};
+    QTest::newRow("eleven cells") << Valeurs{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+}
+
+void tst_Chaines::longueur()
+{
+    QFETCH(Valeurs, liste);
+    Liste l(liste);
+    QCOMPARE(Longueur(l.L), liste.size());
+}
+
+void tst_Chaines::acces_data()
+{
+    QTest::addColumn<Valeurs>("liste");
+    QTest::addColumn<qint32>("indice");
+    QTest::addColumn<qint32>("valeur");
+    QTest::newRow("[7] at 0, one cell") << Valeurs{7} << 0 << 7;
+    QTest::newRow("[1, 2, 3] at 0, head") << Valeurs{1, 2, 3} << 0 << 1;
+    QTest::newRow("[1, 2, 3] at 1, middle") << Valeurs{1, 2, 3} << 1 << 2;
+    QTest::newRow("[1, 2, 3] at 2, tail") << Valeurs{1, 2, 3} << 2 << 3;
+    QTest::newRow("[min, max] at 1") << Valeurs{Min, Max} << 1 << Max;
+}
+
+void tst_Chaines::acces()
+{
+    QFETCH(Valeurs, liste);
+    QFETCH(qint32, indice);
+    QFETCH(qint32, valeur);
+    Liste l(liste);
+    Watching w;
+    QCOMPARE(Acces(l.L, indice), valeur);
+    QCOMPARE(l.valeurs(), liste);
+    QCOMPARE(w.allocations() + w.releases(), 0);
+}
+
+void tst_Chaines::acces_refuse_data()
+{
+    QTest::addColumn<Valeurs>("liste");
+    QTest::addColumn<qint32>("indice");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("[] at 0") << Valeurs{} << 0 << Vide;
+    QTest::newRow("[] at -1: empty comes first") << Valeurs{} << -1 << Vide;
+    QTest::newRow("[] at min") << Valeurs{} << Min << Vide;
+    QTest::newRow("[1, 2, 3] at -1") << Valeurs{1, 2, 3} << -1 << HorsLimite;
+    QTest::newRow("[1, 2, 3] at 3, one past the end") << Valeurs{1, 2, 3} << 3 << HorsLimite;
+    QTest::newRow("[1, 2, 3] at max") << Valeurs{1, 2, 3} << Max << HorsLimite;
+    QTest::newRow("[1, 2, 3] at min") << Valeurs{1, 2, 3} << Min << HorsLimite;
+}
+
+void tst_Chaines::acces_refuse()
+{
+    QFETCH(Valeurs, liste);
+    QFETCH(qint32, indice);
+    QFETCH(QString, message);
+    Liste l(liste);
+    QCOMPARE(refus([&] { Acces(l.L, indice); }), message);
+    QCOMPARE(l.valeurs(), liste);
+}
+
+void tst_Chaines::inserer_data()
+{
+    QTest::addColumn<Valeurs>("avant");
+    QTest::addColumn<qint32>("indice");
+    QTest::addColumn<qint32>("valeur");
+    QTest::addColumn<Valeurs>("apres");
+    QTest::newRow("[] at 0") << Valeurs{} << 0 << 9 << Valeurs{9};
+    QTest::newRow("[1, 2, 3] at 0, head") << Valeurs{1, 2, 3} << 0 << 9 << Valeurs{9, 1, 2, 3};
+    QTest::newRow("[1, 2, 3] at 1, middle") << Valeurs{1, 2, 3} << 1 << 9 << Valeurs{1, 9, 2, 3};
+    QTest::newRow("[1, 2, 3] at 2, before tail") << Valeurs{1, 2, 3} << 2 << 9 << Valeurs{1, 2, 9, 3};
+    QTest::newRow("[1, 2, 3] at 3, append") << Valeurs{1, 2, 3} << 3 << 9 << Valeurs{1, 2, 3, 9};
+    QTest::newRow("[5] at 1, extremes") << Valeurs{5} << 1 << Min << Valeurs{5, Min};
+    QTest::newRow("[1, 1] at 1, duplicate") << Valeurs{1, 1} << 1 << 1 << Valeurs{1, 1, 1};
+}
+
+void tst_Chaines::inserer()
+{
+    QFETCH(Valeurs, avant);
+    QFETCH(qint32, indice);
+    QFETCH(qint32, valeur);
+    QFETCH(Valeurs, apres);
+    Liste l(avant);
+    const auto anciennes = l.cellules();
+    {
+        Watching w;
+        Inserer(l.L, indice, valeur);
+        QCOMPARE(w.allocations(), 1);
+        QCOMPARE(w.releases(), 0);
+    }
+    QCOMPARE(l.valeurs(), apres);
+    auto gardees = l.cellules();
+    gardees.removeAt(indice);
+    QCOMPARE(gardees, anciennes); // the cells already there stay, only linked around
+}
+
+void tst_Chaines::inserer_refuse_data()
+{
+    QTest::addColumn<Valeurs>("liste");
+    QTest::addColumn<qint32>("indice");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("[] at 1: no empty-list check") << Valeurs{} << 1 << HorsLimite;
+    QTest::newRow("[] at -1") << Valeurs{} << -1 << HorsLimite;
+    QTest::newRow("[1, 2, 3] at -1") << Valeurs{1, 2, 3} << -1 << HorsLimite;
+    QTest::newRow("[1, 2, 3] at 4, two past the end") << Valeurs{1, 2, 3} << 4 << HorsLimite;
+    QTest::newRow("[1, 2, 3] at max") << Valeurs{1, 2, 3} << Max << HorsLimite;
+    QTest::newRow("[1, 2, 3] at min") << Valeurs{1, 2, 3} << Min << HorsLimite;
+}
+
+void tst_Chaines::inserer_refuse()
+{
+    QFETCH(Valeurs, liste);
+    QFETCH(qint32, indice);
+    QFETCH(QString, message);
+    Liste l(liste);
+    const auto cellules = l.cellules();
+    Watching w;
+    QCOMPARE(refus([&] { Inserer(l.L, indice, 746); }), message);
+    QCOMPARE(w.allocations(), w.releases());
+    QCOMPARE(l.valeurs(), liste);
+    QCOMPARE(l.cellules(), cellules);
+}
+
+void tst_Chaines::supprimer_data()
+{
+    QTest::addColumn<Valeurs>("avant");
+    QTest::addColumn<qint32>("indice");
+    QTest::addColumn<Valeurs>("apres");
+    QTest::newRow("[7] at 0, leaves the empty list") << Valeurs{7} << 0 << Valeurs{};
+    QTest::newRow("[1, 2, 3] at 0, head") << Valeurs{1, 2, 3} << 0 << Valeurs{2, 3};
+    QTest::newRow("[1, 2, 3] at 1, middle") << Valeurs{1, 2, 3} << 1 << Valeurs{1, 3};
+    QTest::newRow("[1, 2, 3] at 2, tail") << Valeurs{1, 2, 3} << 2 << Valeurs{1, 2};
+}
+
+void tst_Chaines::supprimer()
+{
+    QFETCH(Valeurs, avant);
+    QFETCH(qint32, indice);
+    QFETCH(Valeurs, apres);
+    Liste l(avant);
+    auto restantes = l.cellules();
+    restantes.removeAt(indice);
+    {
+        Watching w;
+        Supprimer(l.L, indice);
+        QCOMPARE(w.allocations(), 0);
+        QCOMPARE(w.releases(), 1);
+    }
+    QCOMPARE(l.valeurs(), apres);
+    QCOMPARE(l.cellules(), restantes);
+}
+
+void tst_Chaines::supprimer_refuse_data()
+{
+    acces_refuse_data();
+}
+
+void tst_Chaines::supprimer_refuse()
+{
+    QFETCH(Valeurs, liste);
+    QFETCH(qint32, indice);
+    QFETCH(QString, message);
+    Liste l(liste);
+    const auto cellules = l.cellules();
+    Watching w;
+    QCOMPARE(refus([&] { Supprimer(l.L, indice); }), message);
+    QCOMPARE(w.allocations(), w.releases());
+    QCOMPARE(l.valeurs(), liste);
+    QCOMPARE(l.cellules(), cellules);
+}
+
+void tst_Chaines::position_data()
+{
+    QTest::addColumn<Valeurs>("liste");
+    QTest::addColumn<qint32>("valeur");
+    QTest::addColumn<qint32>("indice"); // -1: must be no index of the list
+    QTest::newRow("[] 5, absent") << Valeurs{} << 5 << -1;
+    QTest::newRow("[1, 2, 3] 4, absent") << Valeurs{1, 2, 3} << 4 << -1;
+    QTest::newRow("[5] 5, only cell") << Valeurs{5} << 5 << 0;
+    QTest::newRow("[5, 3, 5] 5, the last one") << Valeurs{5, 3, 5} << 5 << 2;
+    QTest::newRow("[5, 3, 4] 5, at the head") << Valeurs{5, 3, 4} << 5 << 0;
+    QTest::newRow("[1, 5, 5, 2] 5, last of a run") << Valeurs{1, 5, 5, 2} << 5 << 2;
+}
+
+void tst_Chaines::position()
+{
+    QFETCH(Valeurs, liste);
+    QFETCH(qint32, valeur);
+    QFETCH(qint32, indice);
+    Liste l(liste);
+    const qint32 trouve = Position(l.L, valeur);
+    if (indice < 0)
+        QVERIFY2(trouve < 0 || trouve >= liste.size(), qPrintable(QString::number(trouve)));
+    else
+        QCOMPARE(trouve, indice);
+    QCOMPARE(l.valeurs(), liste);
+}
+
+void tst_Chaines::modifier_data()
+{
+    QTest::addColumn<Valeurs>("avant");
+    QTest::addColumn<qint32>("valeur");
+    QTest::addColumn<Valeurs>("apres");
+    QTest::newRow("[1, 5, 2, 5] 5, the last 5") << Valeurs{1, 5, 2, 5} << 5 << Valeurs{1, 5, 2, 25};
+    QTest::newRow("[5] 5, only cell") << Valeurs{5} << 5 << Valeurs{25};
+    QTest::newRow("[5, 1] 5, head") << Valeurs{5, 1} << 5 << Valeurs{25, 1};
+    QTest::newRow("[1, 2, 3] 2, middle") << Valeurs{1, 2, 3} << 2 << Valeurs{1, 4, 3};
+    QTest::newRow("[1] 1, square equals x") << Valeurs{1} << 1 << Valeurs{1};
+    QTest::newRow("[-3] -3 gives 9") << Valeurs{-3} << -3 << Valeurs{9};
+    QTest::newRow("[65536] wraps to 0") << Valeurs{65536} << 65536 << Valeurs{0};
+    QTest::newRow("[46341] wraps negative")
+        << Valeurs{46341} << 46341 << Valeurs{-2147479015};
+    QTest::newRow("[min] wraps to 0") << Valeurs{Min} << Min << Valeurs{0};
+    QTest::newRow("[max] wraps to 1") << Valeurs{Max} << Max << Valeurs{1};
+}
+
+void tst_Chaines::modifier()
+{
+    QFETCH(Valeurs, avant);
+    QFETCH(qint32, valeur);
+    QFETCH(Valeurs, apres);
+    Liste l(avant);
+    {
+        Watching w;
+        Modifier(l.L, valeur);
+        QCOMPARE(w.allocations(), 1);
+        QCOMPARE(w.releases(), 1);
+    }
+    QCOMPARE(l.valeurs(), apres);
+}
+
+void tst_Chaines::modifier_refuse_data()
+{
+    QTest::addColumn<Valeurs>("liste");
+    QTest::addColumn<qint32>("valeur");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("[] 5") << Valeurs{} << 5 << Vide;
+    QTest::newRow("[1, 2, 3] 5, absent") << Valeurs{1, 2, 3} << 5 << HorsLimite;
+    QTest::newRow("[25] 5, only its square") << Valeurs{25} << 5 << HorsLimite;
+}
+
+void tst_Chaines::modifier_refuse()
+{
+    QFETCH(Valeurs, liste);
+    QFETCH(qint32, valeur);
+    QFETCH(QString, message);
+    Liste l(liste);
+    const auto cellules = l.cellules();
+    Watching w;
+    QCOMPARE(refus([&] { Modifier(l.L, valeur); }), message);
+    QCOMPARE(w.allocations(), w.releases());
+    QCOMPARE(l.cellules(), cellules);
+    QCOMPARE(l.valeurs(), liste);
+}
+
+// Each allocation an operation makes fails in turn, until the operation gets through; every
+// failure must leave the list as it was and nothing allocated behind.
+void tst_Chaines::allocationFailure_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<Valeurs>("avant");
+    QTest::addColumn<Valeurs>("apres");
+    QTest::newRow("Inserer [] at 0") << "Inserer 0" << Valeurs{} << Valeurs{746};
+    QTest::newRow("Inserer [1, 2, 3] at 0") << "Inserer 0" << Valeurs{1, 2, 3}
+                                            << Valeurs{746, 1, 2, 3};
+    QTest::newRow("Inserer [1, 2, 3] at 3") << "Inserer 3" << Valeurs{1, 2, 3}
+                                            << Valeurs{1, 2, 3, 746};
+    QTest::newRow("Modifier 5 in [5]") << "Modifier" << Valeurs{5} << Valeurs{25};
+    QTest::newRow("Modifier 5 in [1, 5, 2, 5]") << "Modifier" << Valeurs{1, 5, 2, 5}
+                                                << Valeurs{1, 5, 2, 25};
+}
+
+void tst_Chaines::allocationFailure()
+{
+    QFETCH(QString, operation);
+    QFETCH(Valeurs, avant);
+    QFETCH(Valeurs, apres);
+    Liste l(avant);
+    const auto cellules = l.cellules();
+    auto run = [&] {
+        if (operation == "Modifier")
+            Modifier(l.L, 5);
+        else
+            Inserer(l.L, operation.section(' ', 1).toInt(), 746);
+    };
+
+    for (int failAt = 1;; ++failAt) {
+        QVERIFY2(failAt < 10, "the operation never got through");
+        Watching w(failAt);
+        try {
+            run();
+        } catch (const std::bad_alloc &) {
+            w.stop();
+            QCOMPARE(w.allocations(), w.releases());
+            QCOMPARE(l.cellules(), cellules);
+            QCOMPARE(l.valeurs(), avant);
+            continue;
+        }
+        break;
+    }
+    QCOMPARE(l.valeurs(), apres);
+}
+
+QTEST_GUILESS_MAIN(tst_Chaines)
+#include "tst_chaines.moc"

@@ -1,0 +1,185 @@
+#include "Forms.h"
+#include "StdCtrls.h"
+#include "SysUtils.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <stdexcept>
+
+namespace {
+
+struct BoxSeen
+{
+    int count = 0;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+    QList<QAbstractButton *> buttons;
+    Qt::WindowModality modality = Qt::NonModal;
+    QWidget *parent = nullptr;
+};
+
+// Waits for each error box, notes what it shows, and dismisses it with its OK button.
+class ErrorBoxWatcher : public QObject
+{
+public:
+    explicit ErrorBoxWatcher(BoxSeen &seen) : FSeen(seen) { startTimer(5); }
+
+protected:
+    void timerEvent(QTimerEvent *) override
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        FSeen = {FSeen.count + 1,  box->icon(),        box->windowTitle(),  box->text(),
+                 box->buttons(), box->windowModality(), box->parentWidget()};
+        box->button(QMessageBox::Ok)->click();
+    }
+
+private:
+    BoxSeen &FSeen;
+};
+
+// A window with one button whose handler counts its runs and throws what it is given.
+class ThrowingForm : public TForm
+{
+public:
+    explicit ThrowingForm(std::function<void()> raise) : button(new TButton(this))
+    {
+        button->OnClick = [this, raise](TObject *) {
+            ++runs;
+            raise();
+        };
+    }
+    TButton *button;
+    int runs = 0;
+};
+
+} // namespace
+
+class tst_ErrorDisplay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void errorBoxText_data();
+    void errorBoxText();
+    void title_data();
+    void title();
+    void escapedErrorShowsModalBoxAndLoopGoesOn();
+    void everyKindOfExceptionIsReported_data();
+    void everyKindOfExceptionIsReported();
+};
+
+void tst_ErrorDisplay::errorBoxText_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter gets a period") << "Indice hors limite" << "Indice hors limite.";
+    QTest::newRow("digit gets a period") << "Erreur E/S 105" << "Erreur E/S 105.";
+    QTest::newRow("slash sorts after the period") << "a/" << "a/.";
+    QTest::newRow("accented last letter") << "Insérer é" << "Insérer é.";
+    QTest::newRow("exclamation mark kept") << "La liste est vide !" << "La liste est vide !";
+    QTest::newRow("blank kept") << "fin " << "fin ";
+    QTest::newRow("period kept") << "fin." << "fin.";
+    QTest::newRow("hyphen sorts before the period") << "a-" << "a-";
+    QTest::newRow("comma kept") << "a," << "a,";
+    QTest::newRow("empty stays empty") << "" << "";
+}
+
+void tst_ErrorDisplay::errorBoxText()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(QString::fromStdString(ErrorBoxText(message.toStdString())), shown);
+}
+
+void tst_ErrorDisplay::title_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain name") << "listes" << "listes";
+    QTest::newRow("folder and extension") << "/usr/bin/LISTES.bin" << "Listes";
+    QTest::newRow("cut at the first period") << "MON.PROG.V2" << "Mon";
+    QTest::newRow("first letter kept as it is") << "lISTES" << "listes";
+    QTest::newRow("period in the folder") << "/opt/a.b/Prog" << "Prog";
+    QTest::newRow("accented capitals") << "ÉCOLE.exe" << "École";
+    QTest::newRow("name that starts with a period") << ".listes" << "";
+}
+
+void tst_ErrorDisplay::title()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QCOMPARE(QString::fromStdString(ExeNameToTitle(path.toStdString())), title);
+}
+
+void tst_ErrorDisplay::escapedErrorShowsModalBoxAndLoopGoesOn()
+{
+    char name[] = "tst_errordisplay";
+    char *argv[] = {name, nullptr};
+    TApplication application(1, argv);
+    Application->Initialize();
+
+    ThrowingForm form([] { throw Exception("Indice hors limite"); });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    BoxSeen seen;
+    ErrorBoxWatcher watcher(seen);
+    form.button->click(); // returns once the box is dismissed
+    QCOMPARE(seen.count, 1);
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.title, QStringLiteral("tst_errordisplay"));
+    QCOMPARE(seen.text, QStringLiteral("Indice hors limite."));
+    QCOMPARE(seen.buttons.size(), 1);
+    QCOMPARE(seen.modality, Qt::ApplicationModal);
+    QCOMPARE(seen.parent, &form);
+
+    form.button->click();
+    QCOMPARE(form.runs, 2);
+    QCOMPARE(seen.count, 2);
+    QVERIFY(form.isVisible());
+}
+
+void tst_ErrorDisplay::everyKindOfExceptionIsReported_data()
+{
+    QTest::addColumn<std::function<void()>>("raise");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Exception") << std::function<void()>([] { throw Exception("La liste est vide"); })
+                               << "La liste est vide";
+    QTest::newRow("EInOutError") << std::function<void()>([] { throw EInOutError(105); })
+                                 << "Erreur E/S 105";
+    QTest::newRow("standard exception")
+        << std::function<void()>([] { throw std::runtime_error("panne"); }) << "panne";
+    QTest::newRow("out of memory") << std::function<void()>([] { throw std::bad_alloc(); })
+                                   << "Mémoire insuffisante";
+    QTest::newRow("anything else") << std::function<void()>([] { throw 42; })
+                                   << "Erreur inconnue";
+}
+
+void tst_ErrorDisplay::everyKindOfExceptionIsReported()
+{
+    QFETCH(std::function<void()>, raise);
+    QFETCH(QString, message);
+    char name[] = "tst_errordisplay";
+    char *argv[] = {name, nullptr};
+    TApplication application(1, argv);
+    QStringList reported;
+    TObject *sender = nullptr;
+    Application->OnException = [&](TObject *Sender, const Exception &E) {
+        sender = Sender;
+        reported << QString::fromStdString(E.Message());
+    };
+
+    ThrowingForm form(raise);
+    form.button->click();
+    QCOMPARE(reported, QStringList{message});
+    QCOMPARE(sender, form.button);
+}
+
+QTEST_MAIN(tst_ErrorDisplay)
+#include "tst_errordisplay.moc"

@@ -1,0 +1,60 @@
+# Shared by ./run and ./test: installs the Debian packages that are missing and builds.
+# Sourced, not run.
+
+# What building and running the program needs.
+BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins)
+# What the tests need on top.
+TEST_PACKAGES=(xvfb xauth fonts-dejavu-core)
+
+log_dir=build
+mkdir -p "$log_dir"
+
+missing_packages() {
+    local package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' ||
+            echo "$package"
+    done
+}
+
+ensure_packages() {
+    local missing
+    mapfile -t missing < <(missing_packages "$@")
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1; then
+            sudo=(sudo)
+        else
+            echo "Missing Debian packages. As root, run:" >&2
+            echo "  apt-get install ${missing[*]}" >&2
+            exit 1
+        fi
+    fi
+    echo "Installing ${missing[*]} ..."
+    local logfile="$log_dir/apt.log"
+    if ! { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q &&
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"; } >"$logfile" 2>&1; then
+        cat "$logfile" >&2
+        echo "Installing the packages failed." >&2
+        exit 1
+    fi
+}
+
+# build DIR [cmake options...]: configures DIR once, then builds it; output only on failure.
+build() {
+    local dir=$1
+    shift
+    local logfile="$log_dir/$(basename "$dir").log"
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        if ! cmake -S . -B "$dir" -G Ninja -Wno-dev "$@" >"$logfile" 2>&1; then
+            cat "$logfile" >&2
+            exit 1
+        fi
+    fi
+    if ! cmake --build "$dir" >"$logfile" 2>&1; then
+        cat "$logfile" >&2
+        exit 1
+    fi
+}
