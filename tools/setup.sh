@@ -3,8 +3,10 @@
 
 # What building and running the program needs.
 BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins)
-# What the tests need on top.
-TEST_PACKAGES=(xvfb xauth fonts-dejavu-core)
+# What the tests need on top, by concern.
+TEST_PACKAGES=(
+    xvfb xauth fonts-dejavu-core # headless windows
+)
 
 log_dir=build
 mkdir -p "$log_dir"
