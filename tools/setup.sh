@@ -6,6 +6,9 @@ BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins)
 # What the tests need on top, by concern.
 TEST_PACKAGES=(
     xvfb xauth fonts-dejavu-core # headless windows
+    openbox xdotool imagemagick x11-utils # end-to-end: window manager, clicks, screenshots
+    dbus-bin at-spi2-core python3 python3-pyatspi # end-to-end: reading the window back
+    desktop-file-utils dpkg-dev # installation: the desktop entry, the Debian package
 )
 
 log_dir=build
