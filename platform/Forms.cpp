@@ -178,7 +178,8 @@ void TApplication::Initialize()
 {
     ClaimStandardOutput();
     if (QCoreApplication::instance() == nullptr) {
-        StartupMessages messages(QFileInfo(QString::fromStdString(FExeName)).fileName().toStdString());
+        StartupMessages messages(
+            QFileInfo(QString::fromStdString(FExeName)).fileName().toStdString());
         FQtApplication = std::make_unique<QApplication>(FArgc, FArgv.data());
     }
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/listes.xpm")));

@@ -229,7 +229,8 @@ void tst_Chaines::inserer_data()
     QTest::newRow("[] at 0") << Valeurs{} << 0 << 9 << Valeurs{9};
     QTest::newRow("[1, 2, 3] at 0, head") << Valeurs{1, 2, 3} << 0 << 9 << Valeurs{9, 1, 2, 3};
     QTest::newRow("[1, 2, 3] at 1, middle") << Valeurs{1, 2, 3} << 1 << 9 << Valeurs{1, 9, 2, 3};
-    QTest::newRow("[1, 2, 3] at 2, before tail") << Valeurs{1, 2, 3} << 2 << 9 << Valeurs{1, 2, 9, 3};
+    QTest::newRow("[1, 2, 3] at 2, before tail")
+        << Valeurs{1, 2, 3} << 2 << 9 << Valeurs{1, 2, 9, 3};
     QTest::newRow("[1, 2, 3] at 3, append") << Valeurs{1, 2, 3} << 3 << 9 << Valeurs{1, 2, 3, 9};
     QTest::newRow("[5] at 1, extremes") << Valeurs{5} << 1 << Min << Valeurs{5, Min};
     QTest::newRow("[1, 1] at 1, duplicate") << Valeurs{1, 1} << 1 << 1 << Valeurs{1, 1, 1};
@@ -369,8 +370,7 @@ void tst_Chaines::modifier_data()
     QTest::newRow("[1] 1, square equals x") << Valeurs{1} << 1 << Valeurs{1};
     QTest::newRow("[-3] -3 gives 9") << Valeurs{-3} << -3 << Valeurs{9};
     QTest::newRow("[65536] wraps to 0") << Valeurs{65536} << 65536 << Valeurs{0};
-    QTest::newRow("[46341] wraps negative")
-        << Valeurs{46341} << 46341 << Valeurs{-2147479015};
+    QTest::newRow("[46341] wraps negative") << Valeurs{46341} << 46341 << Valeurs{-2147479015};
     QTest::newRow("[min] wraps to 0") << Valeurs{Min} << Min << Valeurs{0};
     QTest::newRow("[max] wraps to 1") << Valeurs{Max} << Max << Valeurs{1};
 }
@@ -422,13 +422,13 @@ void tst_Chaines::allocationFailure_data()
     QTest::addColumn<Valeurs>("avant");
     QTest::addColumn<Valeurs>("apres");
     QTest::newRow("Inserer [] at 0") << "Inserer 0" << Valeurs{} << Valeurs{746};
-    QTest::newRow("Inserer [1, 2, 3] at 0") << "Inserer 0" << Valeurs{1, 2, 3}
-                                            << Valeurs{746, 1, 2, 3};
-    QTest::newRow("Inserer [1, 2, 3] at 3") << "Inserer 3" << Valeurs{1, 2, 3}
-                                            << Valeurs{1, 2, 3, 746};
+    QTest::newRow("Inserer [1, 2, 3] at 0")
+        << "Inserer 0" << Valeurs{1, 2, 3} << Valeurs{746, 1, 2, 3};
+    QTest::newRow("Inserer [1, 2, 3] at 3")
+        << "Inserer 3" << Valeurs{1, 2, 3} << Valeurs{1, 2, 3, 746};
     QTest::newRow("Modifier 5 in [5]") << "Modifier" << Valeurs{5} << Valeurs{25};
-    QTest::newRow("Modifier 5 in [1, 5, 2, 5]") << "Modifier" << Valeurs{1, 5, 2, 5}
-                                                << Valeurs{1, 5, 2, 25};
+    QTest::newRow("Modifier 5 in [1, 5, 2, 5]")
+        << "Modifier" << Valeurs{1, 5, 2, 5} << Valeurs{1, 5, 2, 25};
 }
 
 void tst_Chaines::allocationFailure()

@@ -34,8 +34,8 @@ protected:
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible())
             return;
-        FSeen = {FSeen.count + 1,  box->icon(),        box->windowTitle(),  box->text(),
-                 box->buttons(), box->windowModality(), box->parentWidget()};
+        FSeen = {FSeen.count + 1, box->icon(),           box->windowTitle(), box->text(),
+                 box->buttons(),  box->windowModality(), box->parentWidget()};
         box->button(QMessageBox::Ok)->click();
     }
 
@@ -78,16 +78,26 @@ void tst_ErrorDisplay::errorBoxText_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter gets a period") << "Indice hors limite" << "Indice hors limite.";
-    QTest::newRow("digit gets a period") << "Erreur E/S 105" << "Erreur E/S 105.";
-    QTest::newRow("slash sorts after the period") << "a/" << "a/.";
-    QTest::newRow("accented last letter") << "Insérer é" << "Insérer é.";
-    QTest::newRow("exclamation mark kept") << "La liste est vide !" << "La liste est vide !";
-    QTest::newRow("blank kept") << "fin " << "fin ";
-    QTest::newRow("period kept") << "fin." << "fin.";
-    QTest::newRow("hyphen sorts before the period") << "a-" << "a-";
-    QTest::newRow("comma kept") << "a," << "a,";
-    QTest::newRow("empty stays empty") << "" << "";
+    QTest::newRow("letter gets a period") << "Indice hors limite"
+                                          << "Indice hors limite.";
+    QTest::newRow("digit gets a period") << "Erreur E/S 105"
+                                         << "Erreur E/S 105.";
+    QTest::newRow("slash sorts after the period") << "a/"
+                                                  << "a/.";
+    QTest::newRow("accented last letter") << "Insérer é"
+                                          << "Insérer é.";
+    QTest::newRow("exclamation mark kept") << "La liste est vide !"
+                                           << "La liste est vide !";
+    QTest::newRow("blank kept") << "fin "
+                                << "fin ";
+    QTest::newRow("period kept") << "fin."
+                                 << "fin.";
+    QTest::newRow("hyphen sorts before the period") << "a-"
+                                                    << "a-";
+    QTest::newRow("comma kept") << "a,"
+                                << "a,";
+    QTest::newRow("empty stays empty") << ""
+                                       << "";
 }
 
 void tst_ErrorDisplay::errorBoxText()
@@ -101,13 +111,20 @@ void tst_ErrorDisplay::title_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
-    QTest::newRow("plain name") << "listes" << "listes";
-    QTest::newRow("folder and extension") << "/usr/bin/LISTES.bin" << "Listes";
-    QTest::newRow("cut at the first period") << "MON.PROG.V2" << "Mon";
-    QTest::newRow("first letter kept as it is") << "lISTES" << "listes";
-    QTest::newRow("period in the folder") << "/opt/a.b/Prog" << "Prog";
-    QTest::newRow("accented capitals") << "ÉCOLE.exe" << "École";
-    QTest::newRow("name that starts with a period") << ".listes" << "";
+    QTest::newRow("plain name") << "listes"
+                                << "listes";
+    QTest::newRow("folder and extension") << "/usr/bin/LISTES.bin"
+                                          << "Listes";
+    QTest::newRow("cut at the first period") << "MON.PROG.V2"
+                                             << "Mon";
+    QTest::newRow("first letter kept as it is") << "lISTES"
+                                                << "listes";
+    QTest::newRow("period in the folder") << "/opt/a.b/Prog"
+                                          << "Prog";
+    QTest::newRow("accented capitals") << "ÉCOLE.exe"
+                                       << "École";
+    QTest::newRow("name that starts with a period") << ".listes"
+                                                    << "";
 }
 
 void tst_ErrorDisplay::title()
@@ -149,16 +166,16 @@ void tst_ErrorDisplay::everyKindOfExceptionIsReported_data()
 {
     QTest::addColumn<std::function<void()>>("raise");
     QTest::addColumn<QString>("message");
-    QTest::newRow("Exception") << std::function<void()>([] { throw Exception("La liste est vide"); })
-                               << "La liste est vide";
+    QTest::newRow("Exception") << std::function<void()>([] {
+        throw Exception("La liste est vide");
+    }) << "La liste est vide";
     QTest::newRow("EInOutError") << std::function<void()>([] { throw EInOutError(105); })
                                  << "Erreur E/S 105";
     QTest::newRow("standard exception")
         << std::function<void()>([] { throw std::runtime_error("panne"); }) << "panne";
-    QTest::newRow("out of memory") << std::function<void()>([] { throw std::bad_alloc(); })
-                                   << "Mémoire insuffisante";
-    QTest::newRow("anything else") << std::function<void()>([] { throw 42; })
-                                   << "Erreur inconnue";
+    QTest::newRow("out of memory")
+        << std::function<void()>([] { throw std::bad_alloc(); }) << "Mémoire insuffisante";
+    QTest::newRow("anything else") << std::function<void()>([] { throw 42; }) << "Erreur inconnue";
 }
 
 void tst_ErrorDisplay::everyKindOfExceptionIsReported()

@@ -16,7 +16,10 @@ public:
         auto *button = new TButton(this);
         button->setProperty("OnClick", QStringLiteral("BtnInconnuClick"));
     }
-    void load() { Loaded([](std::string_view) { return TNotifyEvent(); }); }
+    void load()
+    {
+        Loaded([](std::string_view) { return TNotifyEvent(); });
+    }
 };
 
 } // namespace
@@ -59,17 +62,20 @@ void tst_Form::controls_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QRect>("place");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("BtnAjout") << "BtnAjout" << "TButton" << QRect(48, 16, 75, 25) << "Ajouter";
-    QTest::newRow("BtnSupprimer") << "BtnSupprimer" << "TButton" << QRect(168, 16, 75, 25)
-                                  << "Supprimer";
-    QTest::newRow("BtnVoir") << "BtnVoir" << "TButton" << QRect(336, 80, 75, 25) << "Voir";
-    QTest::newRow("Edit1") << "Edit1" << "TEdit" << QRect(224, 120, 305, 21) << "";
-    QTest::newRow("BtnModifier") << "BtnModifier" << "TButton" << QRect(48, 72, 75, 25)
-                                 << "Modifier";
-    QTest::newRow("BtnAcces") << "BtnAcces" << "TButton" << QRect(48, 168, 75, 25)
-                              << "Recherche";
-    QTest::newRow("BtnInserer") << "BtnInserer" << "TButton" << QRect(48, 120, 75, 25)
-                                << "Insérer";
+    QTest::newRow("BtnAjout") << "BtnAjout"
+                              << "TButton" << QRect(48, 16, 75, 25) << "Ajouter";
+    QTest::newRow("BtnSupprimer") << "BtnSupprimer"
+                                  << "TButton" << QRect(168, 16, 75, 25) << "Supprimer";
+    QTest::newRow("BtnVoir") << "BtnVoir"
+                             << "TButton" << QRect(336, 80, 75, 25) << "Voir";
+    QTest::newRow("Edit1") << "Edit1"
+                           << "TEdit" << QRect(224, 120, 305, 21) << "";
+    QTest::newRow("BtnModifier") << "BtnModifier"
+                                 << "TButton" << QRect(48, 72, 75, 25) << "Modifier";
+    QTest::newRow("BtnAcces") << "BtnAcces"
+                              << "TButton" << QRect(48, 168, 75, 25) << "Recherche";
+    QTest::newRow("BtnInserer") << "BtnInserer"
+                                << "TButton" << QRect(48, 120, 75, 25) << "Insérer";
 }
 
 void tst_Form::controls()

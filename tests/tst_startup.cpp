@@ -44,8 +44,8 @@ void tst_Startup::noDisplayEndsWithOneClearLine()
 
 int main(int, char *argv[])
 {
-    char reverse[] = "-reverse", style[] = "-style", windows[] = "windows", platform[] = "-platform",
-         minimal[] = "minimal", help[] = "--help";
+    char reverse[] = "-reverse", style[] = "-style", windows[] = "windows",
+         platform[] = "-platform", minimal[] = "minimal", help[] = "--help";
     char *hostile[] = {argv[0], reverse, style, windows, platform, minimal, help, nullptr};
     TApplication application(7, hostile);
     Application->Initialize();
