@@ -30,6 +30,14 @@ TTextFile::~TTextFile()
     }
 }
 
+void TTextFile::Assign(int handle)
+{
+    FHandle = handle;
+    FOpen = false;
+    FDevice = false;
+    FCount = 0;
+}
+
 void TTextFile::Open()
 {
     if (FHandle == NoHandle)
@@ -87,11 +95,11 @@ void ClaimStandardOutput()
 {
 #ifdef _WIN32
     if (_get_osfhandle(1) < 0)
-        Output.SetHandle(TTextFile::NoHandle);
+        Output.Assign(TTextFile::NoHandle);
 #else
     std::signal(SIGPIPE, SIG_IGN);
     if (fcntl(1, F_GETFD) == -1 && errno == EBADF) {
-        Output.SetHandle(TTextFile::NoHandle);
+        Output.Assign(TTextFile::NoHandle);
         const int placeholder = open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (placeholder >= 0 && placeholder != 1) {
             dup2(placeholder, 1);

@@ -22,7 +22,9 @@ public:
     // Writes out the buffer; throws EInOutError on failure.
     void Flush();
 
-    void SetHandle(int handle) { FHandle = handle; }
+    // Points the file at another handle, closed: it opens again at its next write. Text
+    // still in the buffer is dropped.
+    void Assign(int handle);
     bool IsDevice() const { return FDevice; }
     std::size_t Pending() const { return FCount; }
 

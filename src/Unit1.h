@@ -41,3 +41,10 @@ private:
 };
 
 extern TForm1 *Form1;
+
+// The program's one list, shared by the six actions; empty at start.
+extern TListe Liste;
+
+// Sets S to the values of L in order, each followed by one blank; on the empty list, S stays
+// empty and a notice goes to standard output (which may throw EInOutError).
+void Afficher(TListe L, std::string &S);
