@@ -1,7 +1,10 @@
 #include "Forms.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QStyle>
 #include <QTest>
 
@@ -14,6 +17,7 @@ class tst_Startup : public QObject
 private slots:
     void commandLineIsIgnored();
     void noDisplayEndsWithOneClearLine();
+    void iconIsEmbedded();
 };
 
 void tst_Startup::commandLineIsIgnored()
@@ -40,6 +44,20 @@ void tst_Startup::noDisplayEndsWithOneClearLine()
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].startsWith("listes : aucun affichage disponible"), lines[0]);
     QVERIFY(program.readAllStandardOutput().isEmpty());
+}
+
+void tst_Startup::iconIsEmbedded()
+{
+    const QIcon icon = QApplication::windowIcon();
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(32, 32)});
+    const QImage image = icon.pixmap(32, 32).toImage();
+    QVERIFY(image.hasAlphaChannel());
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    QVERIFY(colours.size() <= 16);
 }
 
 int main(int, char *argv[])
