@@ -26,7 +26,7 @@ TTextFile::~TTextFile()
 {
     try {
         Flush();
-    } catch (const EInOutError &) {
+    } catch (...) {
     }
 }
 
