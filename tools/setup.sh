@@ -7,7 +7,7 @@ BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins)
 TEST_PACKAGES=(
     xvfb xauth fonts-dejavu-core # headless windows
     openbox xdotool imagemagick x11-utils # end-to-end: window manager, clicks, screenshots
-    dbus-bin at-spi2-core python3 python3-pyatspi # end-to-end: reading the window back
+    dbus-daemon at-spi2-core python3 python3-pyatspi # end-to-end: reading the window back
     desktop-file-utils dpkg-dev # installation: the desktop entry, the Debian package
 )
 

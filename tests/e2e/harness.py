@@ -1,0 +1,422 @@
+"""A real X session for driving the built program as a person would.
+
+Session starts, for the whole run, an X server of its own (Xvfb picks a free display
+number), a private D-Bus session bus with the accessibility bus behind it, and the openbox
+window manager. Program starts the built program in it, clicks and types with xdotool, and
+reads the window back through the accessibility interface. Every process started here is
+ended when the session closes, whatever happened in between.
+"""
+
+import ctypes
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+DEFAULT_DEADLINE = 10.0
+POLL_INTERVAL = 0.02
+
+_PR_SET_PDEATHSIG = 1
+_PR_SET_CHILD_SUBREAPER = 36
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def _die_with_parent():
+    """Runs in each child before exec: it gets SIGKILL if this runner goes away."""
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
+
+
+class Timeout(AssertionError):
+    pass
+
+
+def wait_for(condition, what, deadline=DEFAULT_DEADLINE):
+    """Polls condition until it gives a true value, which it returns; fails after deadline
+    seconds, saying what was awaited and the last value seen."""
+    end = time.monotonic() + deadline
+    last = None
+    while True:
+        try:
+            last = condition()
+        except Exception as error:  # the window may be between two states
+            last = error
+        else:
+            if last:
+                return last
+        if time.monotonic() >= end:
+            raise Timeout(f"waited {deadline:g} s for {what}; last seen: {last!r}")
+        time.sleep(POLL_INTERVAL)
+
+
+def wait_equal(probe, expected, what, deadline=DEFAULT_DEADLINE):
+    """Polls probe until it gives expected; fails after deadline seconds with the last value."""
+    seen = []
+
+    def matches():
+        seen[:] = [probe()]
+        return seen[0] == expected
+
+    try:
+        wait_for(matches, what, deadline)
+    except Timeout:
+        last = repr(seen[0]) if seen else "nothing"
+        raise Timeout(f"waited {deadline:g} s for {what}: expected {expected!r}, "
+                      f"last seen {last}") from None
+
+
+class Session:
+    """An X server, a session bus and a window manager, started once for a run."""
+
+    def __init__(self, width=1280, height=800):
+        self.size = (width, height)
+        self.processes = []
+        self.home = tempfile.mkdtemp(prefix="listes-e2e-")
+        os.chmod(self.home, 0o700)
+        self.env = {}
+
+    def __enter__(self):
+        # Orphans of what we start (the accessibility bus and its registry) come back to us,
+        # so that closing finds and ends them too.
+        _libc.prctl(_PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def _spawn(self, argv, **kwargs):
+        process = subprocess.Popen(
+            argv,
+            env=self.env or None,
+            stdin=subprocess.DEVNULL,
+            preexec_fn=_die_with_parent,
+            start_new_session=True,
+            **kwargs,
+        )
+        self.processes.append(process)
+        return process
+
+    def _log(self, name):
+        return open(os.path.join(self.home, name), "wb")
+
+    def _read_line(self, fd, what, deadline=DEFAULT_DEADLINE):
+        end = time.monotonic() + deadline
+        data = b""
+        while not data.endswith(b"\n"):
+            remaining = end - time.monotonic()
+            if remaining <= 0 or not select.select([fd], [], [], remaining)[0]:
+                raise Timeout(f"waited {deadline:g} s for {what}")
+            chunk = os.read(fd, 256)
+            if not chunk:
+                raise RuntimeError(f"{what}: the process ended before saying it")
+            data += chunk
+        return data.decode().strip()
+
+    def _start(self):
+        base = {k: v for k, v in os.environ.items() if k in ("PATH", "LANG", "LC_ALL", "TZ")}
+        base.setdefault("PATH", "/usr/bin:/bin")
+        base["LANG"] = "C.UTF-8"
+        base.update(
+            HOME=self.home,
+            XDG_RUNTIME_DIR=self.home,
+            XDG_CONFIG_HOME=os.path.join(self.home, "config"),
+            XDG_CACHE_HOME=os.path.join(self.home, "cache"),
+            XDG_DATA_HOME=os.path.join(self.home, "data"),
+        )
+        self.env = base
+
+        # Xvfb chooses a display that nobody uses and writes its number on the pipe.
+        read_end, write_end = os.pipe()
+        width, height = self.size
+        self._spawn(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=[write_end],
+            stdout=self._log("xvfb.log"),
+            stderr=subprocess.STDOUT,
+        )
+        os.close(write_end)
+        try:
+            display = self._read_line(read_end, "the X server's display number")
+        finally:
+            os.close(read_end)
+        self.env["DISPLAY"] = ":" + display
+
+        read_end, write_end = os.pipe()
+        self._spawn(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+             f"--print-address={write_end}"],
+            pass_fds=[write_end],
+            stdout=self._log("dbus.log"),
+            stderr=subprocess.STDOUT,
+        )
+        os.close(write_end)
+        try:
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = self._read_line(read_end, "the bus address")
+        finally:
+            os.close(read_end)
+
+        self.window_manager = self._spawn(
+            ["openbox", "--sm-disable"], stdout=self._log("openbox.log"),
+            stderr=subprocess.STDOUT)
+        wait_for(lambda: self._window_manager_ready(), "the window manager")
+
+        # This process reads the window through the accessibility bus of this session.
+        os.environ.update(self.env)
+
+    def _window_manager_ready(self):
+        if self.window_manager.poll() is not None:
+            raise RuntimeError("openbox ended at start")
+        out = subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+            capture_output=True, text=True).stdout
+        return "window id" in out
+
+    def run(self, argv, **kwargs):
+        """Runs a short X client of the session to its end."""
+        return subprocess.run(argv, env=self.env, capture_output=True, text=True, check=True,
+                              timeout=DEFAULT_DEADLINE, **kwargs)
+
+    def screenshot(self, path):
+        self.run(["import", "-window", "root", path])
+
+    def start_program(self, argv, **kwargs):
+        return self._spawn(argv, **kwargs)
+
+    def close(self):
+        for process in reversed(self.processes):
+            _end(process)
+        self.processes.clear()
+        # Whatever was started on our behalf and left behind (the accessibility bus).
+        end = time.monotonic() + DEFAULT_DEADLINE
+        while (left := _descendants(os.getpid())) and time.monotonic() < end:
+            for pid in left:
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+            _reap()
+            time.sleep(POLL_INTERVAL)
+        if left:
+            print(f"processes left running: {left}", file=sys.stderr)
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+def _end(process, grace=2.0):
+    if process.poll() is not None:
+        return
+    try:
+        os.killpg(process.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    try:
+        process.wait(grace)
+    except subprocess.TimeoutExpired:
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        process.wait()
+
+
+def _descendants(root):
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        children.setdefault(int(fields[1]), []).append(int(entry))
+    found, todo = [], [root]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
+def _reap():
+    while True:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return
+        if pid == 0:
+            return
+
+
+class Program:
+    """The built program, started afresh in a session, seen as a person sees it."""
+
+    def __init__(self, session, path, args=(), stdout=None, close_stdout=False, stderr=None):
+        import pyatspi  # only once the session's bus is in the environment
+
+        self.pyatspi = pyatspi
+        self.session = session
+        env = dict(session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+
+        def prepare():
+            _die_with_parent()
+            if close_stdout:
+                os.close(1)
+
+        self.process = subprocess.Popen(
+            [path, *args], env=env, stdin=subprocess.DEVNULL, stdout=stdout, stderr=stderr,
+            preexec_fn=prepare, start_new_session=True)
+        session.processes.append(self.process)
+        self.app = wait_for(self._application, "the program on the accessibility bus", 30)
+        self.form = wait_for(lambda: self._child(self.app, "filler", "Form1"),
+                             "the form Form1 on the accessibility bus")
+        self.window = wait_for(self._x_window, "the window Form1 mapped by the window manager")
+
+    # --- finding things -------------------------------------------------------------------
+
+    def _application(self):
+        if self.process.poll() is not None:
+            raise RuntimeError(f"the program ended at start with code {self.process.returncode}")
+        for app in self.pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == self.process.pid:
+                return app
+        return None
+
+    @staticmethod
+    def _child(parent, role, name=None):
+        for child in parent:
+            if child is not None and child.getRoleName() == role and (
+                    name is None or child.name == name):
+                return child
+        return None
+
+    def _x_window(self):
+        found = subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+             "--name", "^Form1$"], env=self.session.env, capture_output=True, text=True)
+        ids = found.stdout.split()
+        return ids[0] if len(ids) == 1 and self.frame_extents(ids[0]) else None
+
+    def control(self, caption):
+        """A button by its caption, or the edit box for caption None."""
+        role = "text" if caption is None else "push button"
+        control = self._child(self.form, role, caption)
+        if control is None:
+            raise AssertionError(f"no {role} {caption!r} on the form")
+        return control
+
+    def controls(self):
+        return list(self.form)
+
+    # --- reading back ---------------------------------------------------------------------
+
+    @staticmethod
+    def extents(accessible):
+        box = accessible.queryComponent().getExtents(0)  # 0: screen coordinates
+        return (box.x, box.y, box.width, box.height)
+
+    def place(self, accessible):
+        """Left, top, width and height in the form's client area."""
+        fx, fy, _, _ = self.extents(self.form)
+        x, y, w, h = self.extents(accessible)
+        return (x - fx, y - fy, w, h)
+
+    def edit_text(self):
+        return self.control(None).queryText().getText(0, -1)
+
+    def focused(self):
+        """The caption of the control that has the keyboard focus ("" for the edit box)."""
+        for child in self.form:
+            if child.getState().contains(self.pyatspi.STATE_FOCUSED):
+                return child.name
+        return None
+
+    def title(self):
+        return self.session.run(["xdotool", "getwindowname", self.window]).stdout.strip()
+
+    def frame_extents(self, window=None):
+        """Left, right, top and bottom widths of the window manager's frame, or None."""
+        out = subprocess.run(["xprop", "-id", window or self.window, "_NET_FRAME_EXTENTS"],
+                             env=self.session.env, capture_output=True, text=True).stdout
+        if "=" not in out:
+            return None
+        return tuple(int(v) for v in out.split("=")[1].split(","))
+
+    def frame(self):
+        """The frame's place and outer size on screen: (x, y, width, height)."""
+        info = self.session.run(["xwininfo", "-id", self.window]).stdout
+        values = {}
+        for line in info.splitlines():
+            key, _, value = line.strip().partition(":")
+            values[key] = value.strip()
+        x, y = int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
+        width, height = int(values["Width"]), int(values["Height"])
+        left, right, top, bottom = self.frame_extents()
+        return (x - left, y - top, width + left + right, height + top + bottom)
+
+    def error_box(self):
+        """The error box as (caption, text), or None when none is up."""
+        box = self._child(self.app, "alert")
+        if box is None:
+            return None
+        label = self._child(box, "label")
+        return (box.name, label.name if label is not None else None)
+
+    # --- acting ---------------------------------------------------------------------------
+
+    def click_at(self, x, y):
+        self.session.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+
+    def click(self, caption):
+        x, y, w, h = self.extents(self.control(caption))
+        self.click_at(x + w // 2, y + h // 2)
+
+    def key(self, *keys):
+        self.session.run(["xdotool", "key", "--delay", "20", *keys])
+
+    def type(self, text):
+        self.session.run(["xdotool", "type", "--delay", "20", text])
+
+    def type_at_end_of_edit(self, text):
+        """Clicks into the edit box, goes to its end and types text; waits until it shows."""
+        before = self.edit_text()
+        self.click(None)
+        self.key("End")
+        self.type(text)
+        wait_equal(self.edit_text, before + text, "the typed text (an error box in the way?)")
+
+    def wait_error_box(self):
+        return wait_for(self.error_box, "the error box")
+
+    def dismiss_error_box(self):
+        box = self._child(self.app, "alert")
+        ok = wait_for(lambda: self._find(box, "push button", "OK"), "the OK button")
+        x, y, w, h = self.extents(ok)
+        self.click_at(x + w // 2, y + h // 2)
+        wait_for(lambda: self.error_box() is None, "the error box to go")
+
+    def _find(self, parent, role, name):
+        for child in parent:
+            if child.getRoleName() == role and child.name == name:
+                return child
+            found = self._find(child, role, name)
+            if found is not None:
+                return found
+        return None
+
+    def wait_exit(self, deadline=DEFAULT_DEADLINE):
+        try:
+            return self.process.wait(deadline)
+        except subprocess.TimeoutExpired:
+            raise Timeout(f"waited {deadline:g} s for the program to end") from None
+
+    def close(self):
+        _end(self.process)
