@@ -1,64 +1,16 @@
+#include "AllocationWatch.h"
 #include "Chaines.h"
 #include "SysUtils.h"
 
 #include <QTest>
-#include <cstdlib>
 #include <limits>
 #include <new>
 #include <typeinfo>
-
-// Every allocation of the process passes here, so that a test can count a list's cells as they
-// come and go and make the nth allocation fail.
-namespace {
-struct AllocationWatch
-{
-    bool armed = false;
-    int allocations = 0;
-    int releases = 0;
-    int failAt = 0; // 0: none fails
-};
-AllocationWatch watch;
-} // namespace
-
-void *operator new(std::size_t size)
-{
-    if (watch.armed) {
-        if (watch.failAt != 0 && watch.allocations + 1 == watch.failAt)
-            throw std::bad_alloc();
-        ++watch.allocations;
-    }
-    if (void *p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void *p) noexcept
-{
-    if (p != nullptr && watch.armed)
-        ++watch.releases;
-    std::free(p);
-}
-
-void operator delete(void *p, std::size_t) noexcept
-{
-    operator delete(p);
-}
+#include <utility>
 
 namespace {
 
 using Valeurs = QList<qint32>;
-
-// Counts allocations and releases for its lifetime; failAt makes that allocation throw. A
-// refusal allocates its message too, so a refused operation shows as many of each.
-class Watching
-{
-public:
-    explicit Watching(int failAt = 0) { watch = {true, 0, 0, failAt}; }
-    ~Watching() { stop(); }
-    void stop() { watch.armed = false; }
-    int allocations() const { return watch.allocations; }
-    int releases() const { return watch.releases; }
-};
 
 // A list built from values and released at the end of the test.
 class Liste
