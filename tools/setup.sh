@@ -10,6 +10,8 @@ TEST_PACKAGES=(
     dbus-daemon at-spi2-core python3 python3-pyatspi # end-to-end: reading the window back
     desktop-file-utils dpkg-dev # installation: the desktop entry, the Debian package
 )
+# What tools/fuzz needs on top: clang and its libFuzzer runtime.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 log_dir=build
 mkdir -p "$log_dir"
