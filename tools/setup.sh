@@ -8,7 +8,7 @@ TEST_PACKAGES=(
     xvfb xauth fonts-dejavu-core # headless windows
     openbox xdotool imagemagick x11-utils # end-to-end: window manager, clicks, screenshots
     dbus-daemon at-spi2-core python3 python3-pyatspi # end-to-end: reading the window back
-    desktop-file-utils dpkg-dev # installation: the desktop entry, the Debian package
+    desktop-file-utils dpkg-dev file librsvg2-bin # installation: entry, icons, package
 )
 # What tools/fuzz needs on top: clang and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -1,0 +1,50 @@
+# Installation as a desktop program, and the Debian package made from it.
+# Included from the top-level CMakeLists.txt.
+
+include(GNUInstallDirs)
+
+# The icon theme wants a PNG; the picture is src/listes.xpm, converted at build time.
+qt_add_executable(icon_png ${CMAKE_CURRENT_LIST_DIR}/icon_png.cpp)
+target_link_libraries(icon_png PRIVATE Qt6::Gui)
+set(LISTES_ICON_PNG ${CMAKE_BINARY_DIR}/listes.png)
+add_custom_command(OUTPUT ${LISTES_ICON_PNG}
+    # The tool ends at once; in a sanitized build, Qt's caches are no leak of ours.
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+        $<TARGET_FILE:icon_png> ${PROJECT_SOURCE_DIR}/src/listes.xpm ${LISTES_ICON_PNG}
+    DEPENDS icon_png ${PROJECT_SOURCE_DIR}/src/listes.xpm
+    COMMENT "Converting the icon to PNG")
+add_custom_target(icon ALL DEPENDS ${LISTES_ICON_PNG})
+
+install(TARGETS listes RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/listes.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${LISTES_ICON_PNG}
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/listes.svg
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# cpack -G DEB: the program, its entry and its icons, depending on Debian's Qt packages
+# (found by dpkg-shlibdeps) and on the plugin that puts Qt windows on an X display.
+set(CPACK_PACKAGE_NAME listes)
+set(CPACK_PACKAGE_VENDOR "Listes")
+set(CPACK_PACKAGE_CONTACT "Listes developers <listes@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "exercise a singly linked list of integers in a small window")
+set(CPACK_PACKAGE_DESCRIPTION
+    "One window, in French, with six buttons that add, remove, change, look up, insert and \
+show the values of a linked list of 32-bit integers held in memory. A refused operation is \
+reported in an error box.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+include(CPack)
+
+add_test(NAME desktop_entry
+    COMMAND desktop-file-validate ${CMAKE_CURRENT_LIST_DIR}/listes.desktop)
+add_test(NAME package
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_package.sh ${CMAKE_BINARY_DIR})
+add_test(NAME icons_same_picture
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_icons.sh
+        ${CMAKE_CURRENT_LIST_DIR}/listes.svg ${LISTES_ICON_PNG})

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and builds the Debian package from it, then checks
+# that both hold the program, its desktop entry and its icons, and that the package depends
+# on nothing but Debian's Qt 6 packages and the C and C++ run-time they rest on.
+#   check_package.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+expected=(
+    bin/listes
+    share/applications/listes.desktop
+    share/icons/hicolor/32x32/apps/listes.png
+    share/icons/hicolor/scalable/apps/listes.svg
+)
+
+# cmake --install
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+for path in "${expected[@]}"; do
+    [ -f "$scratch/prefix/$path" ] || fail "cmake --install did not put $path"
+done
+[ -x "$scratch/prefix/bin/listes" ] || fail "bin/listes is not executable"
+file "$scratch/prefix/share/icons/hicolor/32x32/apps/listes.png" | grep -q 'PNG image data, 32 x 32' ||
+    fail "the PNG icon is not 32 x 32: $(file -b "$scratch/prefix/share/icons/hicolor/32x32/apps/listes.png")"
+
+# cpack -G DEB
+(cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/deb" >cpack.log 2>&1) ||
+    { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
+shopt -s nullglob
+debs=("$scratch"/deb/listes_*.deb)
+[ ${#debs[@]} -eq 1 ] || fail "expected one listes_*.deb, found ${#debs[@]}"
+deb=${debs[0]}
+
+contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
+for path in "${expected[@]}"; do
+    grep -qx "./usr/$path" <<<"$contents" || fail "the package lacks /usr/$path"
+done
+
+[ "$(dpkg-deb --field "$deb" Package)" = listes ] || fail "the package is not named listes"
+depends=$(dpkg-deb --field "$deb" Depends)
+echo "Depends: $depends"
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins; do
+    grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "the package does not depend on $needed"
+done
+while read -r name; do
+    case $name in
+    libqt6* | qt6-* | libc6 | libgcc-s1 | libstdc++6) ;;
+    *) fail "unexpected dependency: $name" ;;
+    esac
+done < <(tr ',|' '\n\n' <<<"$depends" | awk 'NF {print $1}')
+
+echo "$(basename "$deb"): program, desktop entry and icons in place"
