@@ -34,6 +34,10 @@ class Timeout(AssertionError):
     pass
 
 
+class Ended(RuntimeError):
+    """A process that a wait depends on has ended: no use waiting on."""
+
+
 def wait_for(condition, what, deadline=DEFAULT_DEADLINE):
     """Polls condition until it gives a true value, which it returns; fails after deadline
     seconds, saying what was awaited and the last value seen."""
@@ -42,6 +46,8 @@ def wait_for(condition, what, deadline=DEFAULT_DEADLINE):
     while True:
         try:
             last = condition()
+        except Ended:
+            raise
         except Exception as error:  # the window may be between two states
             last = error
         else:
@@ -121,7 +127,9 @@ class Session:
         return data.decode().strip()
 
     def _start(self):
-        base = {k: v for k, v in os.environ.items() if k in ("PATH", "LANG", "LC_ALL", "TZ")}
+        # Only what the programs need, and a sanitized build's settings.
+        kept = ("PATH", "TZ", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS")
+        base = {k: v for k, v in os.environ.items() if k in kept}
         base.setdefault("PATH", "/usr/bin:/bin")
         base["LANG"] = "C.UTF-8"
         base.update(
@@ -174,7 +182,7 @@ class Session:
 
     def _window_manager_ready(self):
         if self.window_manager.poll() is not None:
-            raise RuntimeError("openbox ended at start")
+            raise Ended("openbox ended at start")
         out = subprocess.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
             capture_output=True, text=True).stdout
@@ -284,7 +292,7 @@ class Program:
 
     def _application(self):
         if self.process.poll() is not None:
-            raise RuntimeError(f"the program ended at start with code {self.process.returncode}")
+            raise Ended(f"the program ended at start with code {self.process.returncode}")
         for app in self.pyatspi.Registry.getDesktop(0):
             if app is not None and app.get_process_id() == self.process.pid:
                 return app
@@ -329,11 +337,17 @@ class Program:
         x, y, w, h = self.extents(accessible)
         return (x - fx, y - fy, w, h)
 
+    def _alive(self):
+        if self.process.poll() is not None:
+            raise Ended(f"the program ended with code {self.process.returncode}")
+
     def edit_text(self):
+        self._alive()
         return self.control(None).queryText().getText(0, -1)
 
     def focused(self):
         """The caption of the control that has the keyboard focus ("" for the edit box)."""
+        self._alive()
         for child in self.form:
             if child.getState().contains(self.pyatspi.STATE_FOCUSED):
                 return child.name
@@ -364,6 +378,7 @@ class Program:
 
     def error_box(self):
         """The error box as (caption, text), or None when none is up."""
+        self._alive()
         box = self._child(self.app, "alert")
         if box is None:
             return None
