@@ -6,7 +6,7 @@ BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins)
 # What the tests need on top, by concern.
 TEST_PACKAGES=(
     xvfb xauth fonts-dejavu-core # headless windows
-    openbox xdotool imagemagick x11-utils # end-to-end: window manager, clicks, screenshots
+    openbox xdotool wmctrl imagemagick x11-utils # end-to-end: window manager, input, screenshots
     dbus-daemon at-spi2-core python3 python3-pyatspi # end-to-end: reading the window back
     desktop-file-utils dpkg-dev file librsvg2-bin # installation: entry, icons, package
 )

@@ -27,6 +27,7 @@ def opens_as_designed(context):
     # then fits its outer size to the layout.
     wait_equal(program.frame, FRAME, "the frame's place and outer size")
     equal(program.edit_text(), "", "the edit box at start")
+    equal(program.icon_size(), (32, 32), "the window's icon, width and height")
     shown = sorted((c.getRoleName(), c.name) for c in program.controls())
     expected = sorted(("text" if caption is None else "push button", caption or "")
                       for caption, *_ in CONTROLS)
@@ -63,7 +64,16 @@ def alt_f4(program):
     program.key("alt+F4")
 
 
-@case("window", [("close box", close_box), ("Alt+F4", alt_f4)])
+def window_manager_close(program):
+    # What a task bar does: asks the window manager to close the window.
+    program.session.run(["wmctrl", "-i", "-c", program.window])
+
+
+@case("window", [
+    ("close box", close_box),
+    ("Alt+F4", alt_f4),
+    ("window manager's close", window_manager_close),
+])
 def closing_ends_with_code_0(context, close):
     program = context.start()
     wait_equal(program.frame, FRAME, "the frame's place and outer size")

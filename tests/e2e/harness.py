@@ -356,6 +356,13 @@ class Program:
     def title(self):
         return self.session.run(["xdotool", "getwindowname", self.window]).stdout.strip()
 
+    def icon_size(self):
+        """Width and height of the first icon that the window offers the window manager."""
+        out = self.session.run(
+            ["xprop", "-notype", "-id", self.window, "32c", "_NET_WM_ICON"]).stdout
+        values = out.partition("=")[2].replace(",", " ").split()
+        return tuple(int(v) for v in values[:2]) if len(values) >= 2 else None
+
     def frame_extents(self, window=None):
         """Left, right, top and bottom widths of the window manager's frame, or None."""
         out = subprocess.run(["xprop", "-id", window or self.window, "_NET_FRAME_EXTENTS"],
