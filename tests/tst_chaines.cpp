@@ -5,6 +5,7 @@
 #include <QTest>
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <typeinfo>
 #include <utility>
 
@@ -67,6 +68,22 @@ template <class Action> QString refus(Action &&action)
     return {};
 }
 
+// Applies the named operation with its one argument: an index, or the value for Modifier.
+// Inserer puts in 746.
+void appliquer(const QString &operation, TListe &L, qint32 argument)
+{
+    if (operation == "Acces")
+        Acces(L, argument);
+    else if (operation == "Inserer")
+        Inserer(L, argument, 746);
+    else if (operation == "Supprimer")
+        Supprimer(L, argument);
+    else if (operation == "Modifier")
+        Modifier(L, argument);
+    else
+        throw std::logic_error("no operation " + operation.toStdString());
+}
+
 const QString Vide = QStringLiteral("La liste est vide");
 const QString HorsLimite = QStringLiteral("Indice hors limite");
 constexpr qint32 Min = std::numeric_limits<qint32>::min();
@@ -84,26 +101,21 @@ private slots:
 
     void acces_data();
     void acces();
-    void acces_refuse_data();
-    void acces_refuse();
 
     void inserer_data();
     void inserer();
-    void inserer_refuse_data();
-    void inserer_refuse();
 
     void supprimer_data();
     void supprimer();
-    void supprimer_refuse_data();
-    void supprimer_refuse();
 
     void position_data();
     void position();
 
     void modifier_data();
     void modifier();
-    void modifier_refuse_data();
-    void modifier_refuse();
+
+    void refusal_data();
+    void refusal();
 
     void allocationFailure_data();
     void allocationFailure();
@@ -148,30 +160,6 @@ void tst_Chaines::acces()
     QCOMPARE(w.allocations() + w.releases(), 0);
 }
 
-void tst_Chaines::acces_refuse_data()
-{
-    QTest::addColumn<Valeurs>("liste");
-    QTest::addColumn<qint32>("indice");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("[] at 0") << Valeurs{} << 0 << Vide;
-    QTest::newRow("[] at -1: empty comes first") << Valeurs{} << -1 << Vide;
-    QTest::newRow("[] at min") << Valeurs{} << Min << Vide;
-    QTest::newRow("[1, 2, 3] at -1") << Valeurs{1, 2, 3} << -1 << HorsLimite;
-    QTest::newRow("[1, 2, 3] at 3, one past the end") << Valeurs{1, 2, 3} << 3 << HorsLimite;
-    QTest::newRow("[1, 2, 3] at max") << Valeurs{1, 2, 3} << Max << HorsLimite;
-    QTest::newRow("[1, 2, 3] at min") << Valeurs{1, 2, 3} << Min << HorsLimite;
-}
-
-void tst_Chaines::acces_refuse()
-{
-    QFETCH(Valeurs, liste);
-    QFETCH(qint32, indice);
-    QFETCH(QString, message);
-    Liste l(liste);
-    QCOMPARE(refus([&] { Acces(l.L, indice); }), message);
-    QCOMPARE(l.valeurs(), liste);
-}
-
 void tst_Chaines::inserer_data()
 {
     QTest::addColumn<Valeurs>("avant");
@@ -208,33 +196,6 @@ void tst_Chaines::inserer()
     QCOMPARE(gardees, anciennes); // the cells already there stay, only linked around
 }
 
-void tst_Chaines::inserer_refuse_data()
-{
-    QTest::addColumn<Valeurs>("liste");
-    QTest::addColumn<qint32>("indice");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("[] at 1: no empty-list check") << Valeurs{} << 1 << HorsLimite;
-    QTest::newRow("[] at -1") << Valeurs{} << -1 << HorsLimite;
-    QTest::newRow("[1, 2, 3] at -1") << Valeurs{1, 2, 3} << -1 << HorsLimite;
-    QTest::newRow("[1, 2, 3] at 4, two past the end") << Valeurs{1, 2, 3} << 4 << HorsLimite;
-    QTest::newRow("[1, 2, 3] at max") << Valeurs{1, 2, 3} << Max << HorsLimite;
-    QTest::newRow("[1, 2, 3] at min") << Valeurs{1, 2, 3} << Min << HorsLimite;
-}
-
-void tst_Chaines::inserer_refuse()
-{
-    QFETCH(Valeurs, liste);
-    QFETCH(qint32, indice);
-    QFETCH(QString, message);
-    Liste l(liste);
-    const auto cellules = l.cellules();
-    Watching w;
-    QCOMPARE(refus([&] { Inserer(l.L, indice, 746); }), message);
-    QCOMPARE(w.allocations(), w.releases());
-    QCOMPARE(l.valeurs(), liste);
-    QCOMPARE(l.cellules(), cellules);
-}
-
 void tst_Chaines::supprimer_data()
 {
     QTest::addColumn<Valeurs>("avant");
@@ -262,25 +223,6 @@ void tst_Chaines::supprimer()
     }
     QCOMPARE(l.valeurs(), apres);
     QCOMPARE(l.cellules(), restantes);
-}
-
-void tst_Chaines::supprimer_refuse_data()
-{
-    acces_refuse_data();
-}
-
-void tst_Chaines::supprimer_refuse()
-{
-    QFETCH(Valeurs, liste);
-    QFETCH(qint32, indice);
-    QFETCH(QString, message);
-    Liste l(liste);
-    const auto cellules = l.cellules();
-    Watching w;
-    QCOMPARE(refus([&] { Supprimer(l.L, indice); }), message);
-    QCOMPARE(w.allocations(), w.releases());
-    QCOMPARE(l.valeurs(), liste);
-    QCOMPARE(l.cellules(), cellules);
 }
 
 void tst_Chaines::position_data()
@@ -342,25 +284,48 @@ void tst_Chaines::modifier()
     QCOMPARE(l.valeurs(), apres);
 }
 
-void tst_Chaines::modifier_refuse_data()
+// A refused operation leaves the caller's variable, the cells and their values as they were.
+void tst_Chaines::refusal_data()
 {
+    QTest::addColumn<QString>("operation");
     QTest::addColumn<Valeurs>("liste");
-    QTest::addColumn<qint32>("valeur");
+    QTest::addColumn<qint32>("argument");
     QTest::addColumn<QString>("message");
-    QTest::newRow("[] 5") << Valeurs{} << 5 << Vide;
-    QTest::newRow("[1, 2, 3] 5, absent") << Valeurs{1, 2, 3} << 5 << HorsLimite;
-    QTest::newRow("[25] 5, only its square") << Valeurs{25} << 5 << HorsLimite;
+    const Valeurs l123{1, 2, 3};
+    for (const char *op : {"Acces", "Supprimer"}) {
+        const QString o = op;
+        QTest::addRow("%s [] at 0", op) << o << Valeurs{} << 0 << Vide;
+        QTest::addRow("%s [] at -1: empty comes first", op) << o << Valeurs{} << -1 << Vide;
+        QTest::addRow("%s [] at min", op) << o << Valeurs{} << Min << Vide;
+        QTest::addRow("%s [1, 2, 3] at -1", op) << o << l123 << -1 << HorsLimite;
+        QTest::addRow("%s [1, 2, 3] at 3, one past the end", op) << o << l123 << 3 << HorsLimite;
+        QTest::addRow("%s [1, 2, 3] at max", op) << o << l123 << Max << HorsLimite;
+        QTest::addRow("%s [1, 2, 3] at min", op) << o << l123 << Min << HorsLimite;
+    }
+    const QString ins = "Inserer";
+    QTest::newRow("Inserer [] at 1: no empty-list check") << ins << Valeurs{} << 1 << HorsLimite;
+    QTest::newRow("Inserer [] at -1") << ins << Valeurs{} << -1 << HorsLimite;
+    QTest::newRow("Inserer [1, 2, 3] at -1") << ins << l123 << -1 << HorsLimite;
+    QTest::newRow("Inserer [1, 2, 3] at 4, two past the end") << ins << l123 << 4 << HorsLimite;
+    QTest::newRow("Inserer [1, 2, 3] at max") << ins << l123 << Max << HorsLimite;
+    QTest::newRow("Inserer [1, 2, 3] at min") << ins << l123 << Min << HorsLimite;
+    const QString mod = "Modifier";
+    QTest::newRow("Modifier [] 5") << mod << Valeurs{} << 5 << Vide;
+    QTest::newRow("Modifier [1, 2, 3] 5, absent") << mod << l123 << 5 << HorsLimite;
+    QTest::newRow("Modifier [25] 5, only its square") << mod << Valeurs{25} << 5 << HorsLimite;
 }
 
-void tst_Chaines::modifier_refuse()
+void tst_Chaines::refusal()
 {
+    QFETCH(QString, operation);
     QFETCH(Valeurs, liste);
-    QFETCH(qint32, valeur);
+    QFETCH(qint32, argument);
     QFETCH(QString, message);
     Liste l(liste);
     const auto cellules = l.cellules();
     Watching w;
-    QCOMPARE(refus([&] { Modifier(l.L, valeur); }), message);
+    QCOMPARE(refus([&] { appliquer(operation, l.L, argument); }), message);
+    w.stop();
     QCOMPARE(w.allocations(), w.releases());
     QCOMPARE(l.cellules(), cellules);
     QCOMPARE(l.valeurs(), liste);
@@ -372,36 +337,32 @@ void tst_Chaines::allocationFailure_data()
 {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<Valeurs>("avant");
+    QTest::addColumn<qint32>("argument");
     QTest::addColumn<Valeurs>("apres");
-    QTest::newRow("Inserer [] at 0") << "Inserer 0" << Valeurs{} << Valeurs{746};
+    QTest::newRow("Inserer [] at 0") << "Inserer" << Valeurs{} << 0 << Valeurs{746};
     QTest::newRow("Inserer [1, 2, 3] at 0")
-        << "Inserer 0" << Valeurs{1, 2, 3} << Valeurs{746, 1, 2, 3};
+        << "Inserer" << Valeurs{1, 2, 3} << 0 << Valeurs{746, 1, 2, 3};
     QTest::newRow("Inserer [1, 2, 3] at 3")
-        << "Inserer 3" << Valeurs{1, 2, 3} << Valeurs{1, 2, 3, 746};
-    QTest::newRow("Modifier 5 in [5]") << "Modifier" << Valeurs{5} << Valeurs{25};
+        << "Inserer" << Valeurs{1, 2, 3} << 3 << Valeurs{1, 2, 3, 746};
+    QTest::newRow("Modifier 5 in [5]") << "Modifier" << Valeurs{5} << 5 << Valeurs{25};
     QTest::newRow("Modifier 5 in [1, 5, 2, 5]")
-        << "Modifier" << Valeurs{1, 5, 2, 5} << Valeurs{1, 5, 2, 25};
+        << "Modifier" << Valeurs{1, 5, 2, 5} << 5 << Valeurs{1, 5, 2, 25};
 }
 
 void tst_Chaines::allocationFailure()
 {
     QFETCH(QString, operation);
     QFETCH(Valeurs, avant);
+    QFETCH(qint32, argument);
     QFETCH(Valeurs, apres);
     Liste l(avant);
     const auto cellules = l.cellules();
-    auto run = [&] {
-        if (operation == "Modifier")
-            Modifier(l.L, 5);
-        else
-            Inserer(l.L, operation.section(' ', 1).toInt(), 746);
-    };
 
     for (int failAt = 1;; ++failAt) {
         QVERIFY2(failAt < 10, "the operation never got through");
         Watching w(failAt);
         try {
-            run();
+            appliquer(operation, l.L, argument);
         } catch (const std::bad_alloc &) {
             w.stop();
             QCOMPARE(w.allocations(), w.releases());
