@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from harness import Session  # noqa: E402
 from suite import GROUPS, Context  # noqa: E402
-import cases_window, cases_actions, cases_stdout, cases_docs  # noqa: E402,F401  (they register)
+import cases_window, cases_actions, cases_stdout, cases_storm, cases_docs  # noqa: E402,F401  (they register)
 
 def run(groups, program_path, artifacts, name_filter, shots):
     selected = [(n, f, a) for g in groups for n, f, a in GROUPS[g]

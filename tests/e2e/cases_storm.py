@@ -1,0 +1,131 @@
+"""A storm of clicks and keys on the real window, seeded and bounded, against a model of the
+list, the focus and the edit box.
+
+The number of events comes from LISTES_STORM_EVENTS (default 120) and the seed from
+LISTES_STORM_SEED (default: a fresh one); both are printed, so a failing storm can be replayed.
+"""
+
+import os
+import random
+
+from harness import wait_equal
+from suite import case, equal
+
+TAB_ORDER = ["Ajouter", "Supprimer", "Voir", None, "Modifier", "Recherche", "Insérer"]
+BUTTONS = [caption for caption in TAB_ORDER if caption is not None]
+VIDE = "La liste est vide."
+HORS_LIMITE = "Indice hors limite."
+
+
+class Model:
+    """What the window should hold after each event."""
+
+    def __init__(self):
+        self.values = []
+        self.focus = "Ajouter"
+        self.edit = ""
+
+    def text(self):
+        return "".join(f"{value} " for value in self.values)
+
+    def press(self, caption):
+        """Applies a button's action; gives the error box's text, or None."""
+        values = self.values
+        if caption == "Ajouter":
+            self.values = list(range(1, 12)) + values
+            self.edit = "".join(f"{value} " for value in range(1, 12))
+        elif caption == "Supprimer":
+            if not values:
+                return VIDE
+            if len(values) <= 6:
+                return HORS_LIMITE
+            del values[6]
+        elif caption == "Voir":
+            self.edit = self.text()
+        elif caption == "Modifier":
+            if not values:
+                return VIDE
+            if 5 not in values:
+                return HORS_LIMITE
+            values[len(values) - 1 - values[::-1].index(5)] = 25
+        elif caption == "Recherche":
+            if not values:
+                return VIDE
+            if len(values) <= 4:
+                return HORS_LIMITE
+        elif caption == "Insérer":
+            if len(values) < 5:
+                return HORS_LIMITE
+            values.insert(5, 746)
+        return None
+
+
+def resident_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return None
+
+
+@case("storm")
+def click_storm(context):
+    events = int(os.environ.get("LISTES_STORM_EVENTS", "120"))
+    seed = int(os.environ.get("LISTES_STORM_SEED") or random.SystemRandom().randrange(1 << 32))
+    print(f"      storm: {events} events, seed {seed}", flush=True)
+    rng = random.Random(seed)
+    model = Model()
+    program = context.start()
+    wait_equal(program.focused, model.focus, "the focus at start")
+
+    for number in range(1, events + 1):
+        kind = rng.choices(["click", "edit", "tab", "space", "return", "type"],
+                           weights=[8, 2, 3, 3, 1, 2])[0]
+        error = None
+        if kind == "click":
+            caption = rng.choice(BUTTONS)
+            program.click(caption)
+            model.focus = caption
+            error = model.press(caption)
+        elif kind == "edit":
+            program.click(None)
+            model.focus = None
+        elif kind == "tab":
+            backwards = rng.random() < 0.3
+            program.key("shift+Tab" if backwards else "Tab")
+            step = -1 if backwards else 1
+            model.focus = TAB_ORDER[(TAB_ORDER.index(model.focus) + step) % len(TAB_ORDER)]
+        elif kind == "space":
+            if model.focus is None:
+                program.key("End", "space")
+                model.edit += " "
+            else:
+                program.key("space")
+                error = model.press(model.focus)
+        elif kind == "return":
+            program.key("Return")  # neither a button nor the edit box acts on it
+        else:
+            letters = "abcdefghijklmnopqrstuvwxyz"
+            word = "".join(rng.choice(letters) for _ in range(rng.randint(1, 5)))
+            if model.focus is None:
+                program.key("End")
+                model.edit += word
+            program.type(word)
+
+        where = f"event {number} ({kind}), seed {seed}"
+        if error is not None:
+            equal(program.wait_error_box(), ("listes", error), f"the error box after {where}")
+            if rng.random() < 0.5:
+                program.dismiss_error_box()
+            else:
+                program.key("Return")
+                wait_equal(program.error_box, None, f"the error box to go after {where}")
+        wait_equal(program.focused, "" if model.focus is None else model.focus,
+                   f"the focus after {where}")
+        wait_equal(program.edit_text, model.edit, f"the edit box after {where}")
+        equal(program.error_box(), None, f"an error box after {where}")
+
+    program.click("Voir")
+    wait_equal(program.edit_text, model.text(), f"the whole list shown by Voir, seed {seed}")
+    print(f"      storm: {len(model.values)} values at the end, resident memory "
+          f"{resident_kib(program.process.pid)} KiB", flush=True)
