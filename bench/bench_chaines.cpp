@@ -1,12 +1,15 @@
 // Each list operation on lists of 16, 1,024 and 65,536 cells, ours beside the std::forward_list
 // reference, at the far end of the list where the walks are longest. Prints the usual table,
-// then one line an operation and size: time per operation and per cell walked, and the ratio of
-// ours to the reference. Exits with 1 when ours is slower than the reference by more than the
-// tolerance (-tolerance=PERCENT, 10 by default), which absorbs the noise of a shared machine.
+// then one line an operation and size: CPU time per operation and per cell walked, and the ratio
+// of ours to the reference. Those come from the fastest of the repetitions: on a shared machine
+// other work only ever adds time, on the other core as much as on this one. Exits with 1 when
+// ours is slower than the reference by more than the tolerance (-tolerance=PERCENT, 10 by
+// default).
 
 #include "Chaines.h"
 #include "Reference.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
@@ -150,7 +153,8 @@ const Operation Operations[] = {
 const char *const Ours_ = "ours";
 const char *const Ref_ = "forward_list";
 
-// The usual console table, and a comparison of the medians (or of the single runs) at the end.
+// The usual console table, and a comparison of the fastest repetitions (or of the single runs)
+// at the end.
 class Comparison : public benchmark::ConsoleReporter
 {
 public:
@@ -161,14 +165,14 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.error_occurred ||
-                (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") ||
+                (run.run_type == Run::RT_Aggregate && run.aggregate_name != "min") ||
                 (run.run_type == Run::RT_Iteration && run.repetitions > 1))
                 continue;
             // function_name is "Operation/side"; args is the size.
             const std::string &name = run.run_name.function_name;
             const auto slash = name.rfind('/');
             Figures &f = figures[{name.substr(0, slash), std::stol(run.run_name.args)}];
-            const double ns = run.GetAdjustedRealTime();
+            const double ns = run.GetAdjustedCPUTime();
             (name.substr(slash + 1) == Ours_ ? f.ours : f.reference) = ns;
             f.cells = run.counters.at("cells").value;
         }
@@ -225,7 +229,10 @@ int main(int argc, char *argv[])
             benchmark::RegisterBenchmark((std::string(op.name) + "/" + side).c_str(), function)
                 ->Arg(16)
                 ->Arg(1024)
-                ->Arg(65536);
+                ->Arg(65536)
+                ->ComputeStatistics("min", [](const std::vector<double> &v) {
+                    return *std::min_element(v.begin(), v.end());
+                });
     }
 
     Comparison reporter(tolerance);

@@ -27,10 +27,11 @@
 
 namespace {
 
-// Lists stay below this length, so that every input runs fast: an insertion that would make
+// Lists grow no longer than this, so that every input runs fast: an insertion that would make
 // them longer is left out.
 constexpr std::int32_t MaxLength = 200;
-// No operation of the module allocates more than once.
+// An operation allocates its new cell or its refusal's message, never more; a step whose
+// allocations keep failing past this many is a divergence.
 constexpr int MaxAllocations = 4;
 
 enum Op : std::uint8_t
@@ -70,7 +71,6 @@ bool takesValue(Op op)
 //   value: one byte c: below 0xC0, c % 16 - 4 (-4..11, so that values repeat); otherwise the
 //     next four bytes.
 // Missing bytes read as zero; decoding ends when the input does.
-
 class Decoder
 {
 public:
