@@ -43,8 +43,11 @@ include(CPack)
 
 add_test(NAME desktop_entry
     COMMAND desktop-file-validate ${CMAKE_CURRENT_LIST_DIR}/listes.desktop)
-add_test(NAME package
-    COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_package.sh ${CMAKE_BINARY_DIR})
+# A sanitized program rightly depends on the sanitizer runtimes: only a plain build is packaged.
+if(NOT LISTES_SANITIZE)
+    add_test(NAME package
+        COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_package.sh ${CMAKE_BINARY_DIR})
+endif()
 add_test(NAME icons_same_picture
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_icons.sh
         ${CMAKE_CURRENT_LIST_DIR}/listes.svg ${LISTES_ICON_PNG})
