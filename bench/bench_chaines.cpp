@@ -75,8 +75,7 @@ private:
     Reference::Liste L;
 };
 
-// The cells an operation steps on, as the operations are specified: the walk for the length
-// and then the walk to the place.
+// The cells an operation steps on: the walk for the length and then the walk to the place.
 void cellsWalked(benchmark::State &state, std::int64_t cells)
 {
     state.counters["per_cell"] = benchmark::Counter(static_cast<double>(cells),
