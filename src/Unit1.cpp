@@ -5,8 +5,6 @@
 #include "TextOut.h"
 #include "ui_Unit1.h"
 
-#include <iterator>
-
 TForm1 *Form1 = nullptr;
 TListe Liste = nullptr;
 

@@ -1,4 +1,5 @@
 #include "Forms.h"
+#include "ListeTest.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "TextOut.h"
@@ -8,31 +9,7 @@
 #include <QTest>
 #include <limits>
 
-using Valeurs = QList<qint32>;
-
 namespace {
-
-void vider(TListe &L)
-{
-    while (L != nullptr)
-        delete std::exchange(L, L->Suivant);
-}
-
-void remplir(TListe &L, const Valeurs &valeurs)
-{
-    vider(L);
-    for (auto it = valeurs.crbegin(); it != valeurs.crend(); ++it)
-        L = new TCellule{*it, L};
-}
-
-// The values of L, walking at most a little past the longest list of these tests.
-Valeurs valeurs(TListe L)
-{
-    Valeurs result;
-    for (; L != nullptr && result.size() <= 100; L = L->Suivant)
-        result.append(L->Valeur);
-    return result;
-}
 
 Valeurs unAOnze()
 {

@@ -1,5 +1,6 @@
 #include "AllocationWatch.h"
 #include "Chaines.h"
+#include "ListeTest.h"
 #include "SysUtils.h"
 
 #include <QTest>
@@ -7,51 +8,22 @@
 #include <new>
 #include <stdexcept>
 #include <typeinfo>
-#include <utility>
 
 namespace {
-
-using Valeurs = QList<qint32>;
 
 // A list built from values and released at the end of the test.
 class Liste
 {
 public:
-    explicit Liste(const Valeurs &valeurs)
-    {
-        for (auto it = valeurs.crbegin(); it != valeurs.crend(); ++it)
-            L = new TCellule{*it, L};
-    }
-    ~Liste()
-    {
-        while (L != nullptr)
-            delete std::exchange(L, L->Suivant);
-    }
+    explicit Liste(const Valeurs &v) { remplir(L, v); }
+    ~Liste() { vider(L); }
     Liste(const Liste &) = delete;
     Liste &operator=(const Liste &) = delete;
 
-    // The values, walking at most a few steps past the longest list of these tests, so that a
-    // chain that loops back ends the walk and shows as too long.
-    Valeurs valeurs() const
-    {
-        Valeurs result;
-        for (TCellule *c = L; c != nullptr && result.size() <= MaxCells; c = c->Suivant)
-            result.append(c->Valeur);
-        return result;
-    }
-
-    QList<const TCellule *> cellules() const
-    {
-        QList<const TCellule *> result;
-        for (TCellule *c = L; c != nullptr && result.size() <= MaxCells; c = c->Suivant)
-            result.append(c);
-        return result;
-    }
+    Valeurs valeurs() const { return ::valeurs(L); }
+    QList<const TCellule *> cellules() const { return ::cellules(L); }
 
     TListe L = nullptr;
-
-private:
-    static constexpr int MaxCells = 64;
 };
 
 // The message of the Exception that action raises, or an empty text when it raises none.

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Chaines.h"
+
+#include <QList>
+#include <utility>
+
+// What the suites share to build, read and release a list by hand.
+
+using Valeurs = QList<qint32>;
+
+// Releases every cell of L and leaves it empty.
+inline void vider(TListe &L)
+{
+    while (L != nullptr)
+        delete std::exchange(L, L->Suivant);
+}
+
+// Replaces what L holds by new cells holding valeurs, in order.
+inline void remplir(TListe &L, const Valeurs &valeurs)
+{
+    vider(L);
+    for (auto it = valeurs.crbegin(); it != valeurs.crend(); ++it)
+        L = new TCellule{*it, L};
+}
+
+// The cells of L, walking at most a few steps past the longest list of the suites, so that a
+// chain that loops back ends the walk and shows as too long.
+inline QList<const TCellule *> cellules(TListe L)
+{
+    constexpr qsizetype MaxCells = 128;
+    QList<const TCellule *> result;
+    for (; L != nullptr && result.size() <= MaxCells; L = L->Suivant)
+        result.append(L);
+    return result;
+}
+
+inline Valeurs valeurs(TListe L)
+{
+    Valeurs result;
+    for (const TCellule *c : cellules(L))
+        result.append(c->Valeur);
+    return result;
+}
