@@ -38,9 +38,9 @@ TForm1::TForm1(QWidget *parent) : TForm(parent), ui(std::make_unique<Ui::TFORM1>
     BtnInserer = ui->BtnInserer;
 
     Loaded([this](std::string_view name) -> TNotifyEvent {
-        for (const auto &[methodName, method] : Methods)
-            if (methodName == name)
-                return [this, method](TObject *Sender) { (this->*method)(Sender); };
+        for (const NamedMethod &entry : Methods)
+            if (entry.name == name)
+                return [this, method = entry.method](TObject *Sender) { (this->*method)(Sender); };
         return {};
     });
 }

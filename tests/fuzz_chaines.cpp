@@ -328,7 +328,7 @@ private:
     {
         auto said = [](const char *refusal) {
             return refusal == nullptr ? std::string("no refusal")
-                                      : "\"" + std::string(refusal) + "\"";
+                                      : std::string(1, '"').append(refusal).append(1, '"');
         };
         if (actual.otherMessage[0] != '\0')
             fail(s, before, std::string("raised ") + actual.otherMessage);
