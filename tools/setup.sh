@@ -52,17 +52,32 @@ ensure_packages() {
     fi
 }
 
-# build DIR [cmake options...]: configures DIR once, then builds it; output only on failure.
-build() {
+# configure DIR [cmake options...]: configures DIR unless it was last configured with the same
+# options and compiler; otherwise afresh, since CMake keeps cached options and cannot change the
+# compiler of a configured folder. Output only on failure.
+configure() {
     local dir=$1
     shift
     local logfile="$log_dir/$(basename "$dir").log"
-    if [ ! -f "$dir/CMakeCache.txt" ]; then
-        if ! cmake -S . -B "$dir" -G Ninja -Wno-dev "$@" >"$logfile" 2>&1; then
-            cat "$logfile" >&2
-            exit 1
-        fi
+    local stamp="$dir/listes-configure"
+    local wanted
+    wanted=$(printf '%s\n' "CXX=${CXX-}" "$@")
+    if [ -f "$dir/CMakeCache.txt" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$wanted" ]; then
+        return 0
     fi
+    rm -f "$stamp"
+    if ! cmake --fresh -S . -B "$dir" -G Ninja -Wno-dev "$@" >"$logfile" 2>&1; then
+        cat "$logfile" >&2
+        exit 1
+    fi
+    echo "$wanted" >"$stamp"
+}
+
+# build DIR [cmake options...]: configures DIR as configure does, then builds all of it.
+build() {
+    configure "$@"
+    local dir=$1
+    local logfile="$log_dir/$(basename "$dir").log"
     if ! cmake --build "$dir" >"$logfile" 2>&1; then
         cat "$logfile" >&2
         exit 1
