@@ -10,11 +10,15 @@ TEST_PACKAGES=(
     dbus-daemon at-spi2-core python3 python3-pyatspi # end-to-end: reading the window back
     desktop-file-utils dpkg-dev file librsvg2-bin # installation: entry, icons, package
     valgrind # memcheck of the list module's suites
+    clang libclang-rt-14-dev # the second toolchain, and its sanitizer runtimes
 )
 # What tools/fuzz needs on top: clang and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What bench/run needs on top: Google Benchmark, and a display to time the start-up on.
 BENCH_PACKAGES=(libbenchmark-dev xvfb xdotool)
+
+# build/, which ./run starts and ./test checks first: GCC, with warnings as errors.
+MAIN_BUILD_OPTIONS=(-DCMAKE_CXX_COMPILER=g++ -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
 
 log_dir=build
 mkdir -p "$log_dir"
