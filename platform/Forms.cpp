@@ -5,13 +5,16 @@
 #include "TextOut.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
 #include <QWindow>
+#include <QXmlStreamReader>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 TApplication *Application = nullptr;
 
@@ -70,6 +73,44 @@ private:
     std::vector<Held> FHeld;
 };
 
+// Moves xml into the next child element called element (whose name attribute is name, when
+// one is given), skipping the others; false when the parent ends first.
+bool EnterChild(QXmlStreamReader &xml, QStringView element, QStringView name = {})
+{
+    while (xml.readNextStartElement()) {
+        if (xml.name() == element &&
+            (name.isNull() || xml.attributes().value(QLatin1StringView("name")) == name))
+            return true;
+        xml.skipCurrentElement();
+    }
+    return false;
+}
+
+// The x and y of the form's geometry in a layout file; none when the layout gives no geometry.
+std::optional<QPoint> LayoutPlace(const QString &layout)
+{
+    QFile file(layout);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception("Disposition illisible : " + layout.toStdString());
+    QXmlStreamReader xml(&file);
+    std::optional<QPoint> place;
+    if (EnterChild(xml, u"ui") && EnterChild(xml, u"widget") &&
+        EnterChild(xml, u"property", u"geometry") && EnterChild(xml, u"rect")) {
+        place.emplace();
+        while (xml.readNextStartElement()) {
+            if (xml.name() == u"x")
+                place->setX(xml.readElementText().toInt());
+            else if (xml.name() == u"y")
+                place->setY(xml.readElementText().toInt());
+            else
+                xml.skipCurrentElement();
+        }
+    }
+    if (xml.hasError())
+        throw Exception("Disposition illisible : " + layout.toStdString());
+    return place;
+}
+
 void Report(TObject *Sender, const Exception &E)
 {
     if (Application)
@@ -110,12 +151,10 @@ TForm::TForm(QWidget *parent) : QWidget(parent)
     setAutoFillBackground(true);
 }
 
-void TForm::Loaded(const TMethodFinder &findMethod)
+void TForm::Loaded(const QString &layout, const TMethodFinder &findMethod)
 {
-    const QVariant left = property("Left");
-    const QVariant top = property("Top");
-    if (left.isValid() && top.isValid())
-        move(left.toInt(), top.toInt());
+    if (const std::optional<QPoint> place = LayoutPlace(layout))
+        move(*place);
     FOuterSize = size();
 
     for (TButton *button : findChildren<TButton *>(Qt::FindDirectChildrenOnly)) {

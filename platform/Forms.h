@@ -3,6 +3,7 @@
 #include "Classes.h"
 
 #include <QSize>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -25,10 +26,11 @@ public:
     using TMethodFinder = std::function<TNotifyEvent(std::string_view name)>;
 
 protected:
-    // Applies what the layout holds beyond Qt's own properties, once setupUi has run: the
-    // place on screen (Left, Top), the outer size, and each button's OnClick, found by name.
-    // Throws Exception on a handler name that findMethod does not know.
-    void Loaded(const TMethodFinder &findMethod);
+    // Applies what the layout file (a path or a resource) holds beyond what setupUi applies,
+    // once it has run: the place on screen (the x and y of the form's geometry, which setupUi
+    // drops), the outer size, and each button's OnClick, found by name. Throws Exception on a
+    // layout that cannot be read or a handler name that findMethod does not know.
+    void Loaded(const QString &layout, const TMethodFinder &findMethod);
 
     bool event(QEvent *event) override;
 

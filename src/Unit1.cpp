@@ -37,7 +37,7 @@ TForm1::TForm1(QWidget *parent) : TForm(parent), ui(std::make_unique<Ui::TFORM1>
     BtnAcces = ui->BtnAcces;
     BtnInserer = ui->BtnInserer;
 
-    Loaded([this](std::string_view name) -> TNotifyEvent {
+    Loaded(QStringLiteral(":/Unit1.ui"), [this](std::string_view name) -> TNotifyEvent {
         for (const NamedMethod &entry : Methods)
             if (entry.name == name)
                 return [this, method = entry.method](TObject *Sender) { (this->*method)(Sender); };

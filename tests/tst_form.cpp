@@ -3,24 +3,43 @@
 #include "Unit1.h"
 
 #include <QApplication>
+#include <QTemporaryFile>
 #include <QTest>
+#include <memory>
 
 namespace {
 
-// A form whose one button names a handler that the form does not have.
-class FormWithUnknownHandler : public TForm
+// A form built in code and loaded from a layout file; its one button, when handler is given,
+// names that handler, which the form does not have.
+class PlainForm : public TForm
 {
 public:
-    FormWithUnknownHandler()
+    static constexpr QPoint Unmoved{5, 6};
+
+    explicit PlainForm(const QString &handler = {})
     {
-        auto *button = new TButton(this);
-        button->setProperty("OnClick", QStringLiteral("BtnInconnuClick"));
+        if (!handler.isEmpty()) {
+            auto *button = new TButton(this);
+            button->setProperty("OnClick", handler);
+        }
+        move(Unmoved);
     }
-    void load()
+    void load(const QString &layout)
     {
-        Loaded([](std::string_view) { return TNotifyEvent(); });
+        Loaded(layout, [](std::string_view) { return TNotifyEvent(); });
     }
 };
+
+// A layout file holding text, removed with the returned object.
+std::unique_ptr<QTemporaryFile> LayoutFile(const QByteArray &text)
+{
+    auto file = std::make_unique<QTemporaryFile>();
+    if (!file->open() || file->write(text) != text.size() || !file->flush())
+        qFatal("cannot write a layout file");
+    return file;
+}
+
+const QByteArray NoPlace = R"(<ui version="4.0"><widget class="TForm" name="F"/></ui>)";
 
 } // namespace
 
@@ -37,6 +56,10 @@ private slots:
     void focusStartsOnFirstButton();
     void editHasNoLengthLimit();
     void eachButtonIsBoundToItsHandler();
+    void placeComesFromLayoutGeometry_data();
+    void placeComesFromLayoutGeometry();
+    void unreadableLayoutIsRefused_data();
+    void unreadableLayoutIsRefused();
     void unknownHandlerIsRefused();
 };
 
@@ -157,11 +180,63 @@ void tst_Form::eachButtonIsBoundToItsHandler()
     }
 }
 
+void tst_Form::placeComesFromLayoutGeometry_data()
+{
+    QTest::addColumn<QByteArray>("layout");
+    QTest::addColumn<QPoint>("place");
+    QTest::newRow("x and y of the form's geometry")
+        << QByteArray(R"(<ui version="4.0"><widget class="TForm" name="F">
+            <property name="windowTitle"><string>F</string></property>
+            <property name="geometry"><rect><x>12</x><y>34</y><width>100</width>
+            <height>50</height></rect></property></widget></ui>)")
+        << QPoint(12, 34);
+    QTest::newRow("no geometry leaves the form where it is") << NoPlace << PlainForm::Unmoved;
+    QTest::newRow("a control's geometry is not the form's")
+        << QByteArray(R"(<ui version="4.0"><widget class="TForm" name="F">
+            <widget class="TButton" name="B"><property name="geometry"><rect><x>7</x><y>8</y>
+            <width>75</width><height>25</height></rect></property></widget></widget></ui>)")
+        << PlainForm::Unmoved;
+}
+
+void tst_Form::placeComesFromLayoutGeometry()
+{
+    QFETCH(QByteArray, layout);
+    QFETCH(QPoint, place);
+    const auto file = LayoutFile(layout);
+    PlainForm form;
+    form.load(file->fileName());
+    QCOMPARE(form.pos(), place);
+}
+
+void tst_Form::unreadableLayoutIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("layout"); // null: no such file
+    QTest::newRow("no such file") << QByteArray();
+    QTest::newRow("cut short") << QByteArray(R"(<ui version="4.0"><widget class="TForm")");
+    QTest::newRow("not XML") << QByteArray("Form1 458 222 615 289");
+}
+
+void tst_Form::unreadableLayoutIsRefused()
+{
+    QFETCH(QByteArray, layout);
+    const auto file = LayoutFile(layout);
+    const QString name = layout.isNull() ? file->fileName() + ".absent" : file->fileName();
+    PlainForm form;
+    try {
+        form.load(name);
+        QFAIL("the unreadable layout was accepted");
+    } catch (const Exception &e) {
+        QVERIFY2(e.Message().find(name.toStdString()) != std::string::npos, e.what());
+    }
+    QCOMPARE(form.pos(), PlainForm::Unmoved);
+}
+
 void tst_Form::unknownHandlerIsRefused()
 {
-    FormWithUnknownHandler form;
+    const auto file = LayoutFile(NoPlace);
+    PlainForm form(QStringLiteral("BtnInconnuClick"));
     try {
-        form.load();
+        form.load(file->fileName());
         QFAIL("the unknown handler was accepted");
     } catch (const Exception &e) {
         QVERIFY2(e.Message().find("BtnInconnuClick") != std::string::npos, e.what());
