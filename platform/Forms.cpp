@@ -249,8 +249,6 @@ void TApplication::Run()
 
 std::string TApplication::Title() const
 {
-    if (!FTitle.empty())
-        return FTitle;
     if (QCoreApplication::instance() != nullptr)
         return ExeNameToTitle(QCoreApplication::applicationFilePath().toStdString());
     return ExeNameToTitle(FExeName);

@@ -63,11 +63,8 @@ public:
     // Shows the main form and runs the message loop until the main form is closed.
     void Run();
 
-    TForm *MainForm() const { return FMainForm; }
-
-    // The executable's name as ExeNameToTitle gives it, unless the program set one.
+    // The executable's name as ExeNameToTitle gives it.
     std::string Title() const;
-    void SetTitle(std::string title) { FTitle = std::move(title); }
 
     // Reports an error that escaped a handler: to OnException when set, else ShowException.
     void HandleException(TObject *Sender, const Exception &E);
@@ -81,7 +78,6 @@ private:
     TForm *CreateFormGuarded(const std::function<TForm *()> &create);
 
     std::string FExeName;
-    std::string FTitle;
     int FArgc = 1;
     std::vector<char *> FArgv;
     std::unique_ptr<QApplication> FQtApplication;
