@@ -51,7 +51,7 @@ public:
         return {};
     }
 
-    // The index of the last x, or -1, which stands for any value outside 0..size-1.
+    // The index of the last x, or -1 when no cell holds it.
     Outcome position(std::int32_t x) const
     {
         for (std::int32_t i = size() - 1; i >= 0; --i)

@@ -359,18 +359,12 @@ private:
                      std::to_string(actual.allocations) + " and " +
                      std::to_string(actual.releases));
 
-        bool found = true;
-        if (s.op == OpPosition && expected.value < 0) {
-            found = false;
-            if (actual.value >= 0 && actual.value < model.size())
-                fail(s, before, "no cell holds it, but got index " + std::to_string(actual.value));
-        } else if ((s.op == OpLongueur || s.op == OpAcces || s.op == OpPosition) &&
-                   actual.value != expected.value) {
+        if ((s.op == OpLongueur || s.op == OpAcces || s.op == OpPosition) &&
+            actual.value != expected.value)
             fail(s, before,
                  "expected " + std::to_string(expected.value) + ", got " +
                      std::to_string(actual.value));
-        }
-        ++tally[s.op][found ? 0 : 1];
+        ++tally[s.op][s.op == OpPosition && expected.value < 0 ? 1 : 0];
     }
 
     Tally &tally;

@@ -201,7 +201,7 @@ void tst_Chaines::position_data()
 {
     QTest::addColumn<Valeurs>("liste");
     QTest::addColumn<qint32>("valeur");
-    QTest::addColumn<qint32>("indice"); // -1: must be no index of the list
+    QTest::addColumn<qint32>("indice");
     QTest::newRow("[] 5, absent") << Valeurs{} << 5 << -1;
     QTest::newRow("[1, 2, 3] 4, absent") << Valeurs{1, 2, 3} << 4 << -1;
     QTest::newRow("[5] 5, only cell") << Valeurs{5} << 5 << 0;
@@ -216,11 +216,7 @@ void tst_Chaines::position()
     QFETCH(qint32, valeur);
     QFETCH(qint32, indice);
     Liste l(liste);
-    const qint32 trouve = Position(l.L, valeur);
-    if (indice < 0)
-        QVERIFY2(trouve < 0 || trouve >= liste.size(), qPrintable(QString::number(trouve)));
-    else
-        QCOMPARE(trouve, indice);
+    QCOMPARE(Position(l.L, valeur), indice);
     QCOMPARE(l.valeurs(), liste);
 }
 
