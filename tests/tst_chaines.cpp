@@ -1,6 +1,7 @@
 #include "AllocationWatch.h"
 #include "Chaines.h"
 #include "ListeTest.h"
+#include "SuiteMain.h"
 #include "SysUtils.h"
 
 #include <QTest>
@@ -343,5 +344,9 @@ void tst_Chaines::allocationFailure()
     QCOMPARE(l.valeurs(), apres);
 }
 
-QTEST_GUILESS_MAIN(tst_Chaines)
+int main(int argc, char *argv[])
+{
+    return runGuilessSuite<tst_Chaines>(argc, argv);
+}
+
 #include "tst_chaines.moc"

@@ -1,3 +1,4 @@
+#include "SuiteMain.h"
 #include "SysUtils.h"
 
 #include <QTest>
@@ -41,5 +42,9 @@ void tst_SysUtils::inOutErrorCarriesItsCode()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_SysUtils)
+int main(int argc, char *argv[])
+{
+    return runGuilessSuite<tst_SysUtils>(argc, argv);
+}
+
 #include "tst_sysutils.moc"
