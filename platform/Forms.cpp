@@ -201,6 +201,7 @@ bool TForm::event(QEvent *event)
 TApplication::TApplication(int argc, char **argv)
     : FExeName(argc > 0 && argv[0] != nullptr ? argv[0] : "listes")
 {
+    ClaimStandardHandles();
     FArgv = {FExeName.data(), nullptr};
     Application = this;
 }
@@ -215,7 +216,6 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    ClaimStandardOutput();
     if (QCoreApplication::instance() == nullptr) {
         StartupMessages messages(
             QFileInfo(QString::fromStdString(FExeName)).fileName().toStdString());

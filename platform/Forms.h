@@ -43,14 +43,15 @@ private:
 class TApplication
 {
 public:
-    // Keeps only the program's name: the rest of the command line is never read.
+    // Takes hold of the standard handles (ClaimStandardHandles) before anything else, and keeps
+    // only the program's name: the rest of the command line is never read.
     TApplication(int argc, char **argv);
     ~TApplication();
     TApplication(const TApplication &) = delete;
     TApplication &operator=(const TApplication &) = delete;
 
-    // Takes hold of standard output, then starts Qt; without a display, says so on standard
-    // error and ends the process with exit code 1.
+    // Starts Qt; without a display, says so on standard error and ends the process with exit
+    // code 1.
     void Initialize();
 
     // Creates a form and stores it in reference; the first one becomes the main form.

@@ -91,20 +91,23 @@ void WriteLn(TTextFile &file, std::string_view text)
         file.Flush();
 }
 
-void ClaimStandardOutput()
+void ClaimStandardHandles()
 {
 #ifdef _WIN32
     if (_get_osfhandle(1) < 0)
         Output.Assign(TTextFile::NoHandle);
 #else
     std::signal(SIGPIPE, SIG_IGN);
-    if (fcntl(1, F_GETFD) == -1 && errno == EBADF) {
-        Output.Assign(TTextFile::NoHandle);
-        const int placeholder = open("/dev/null", O_RDONLY | O_CLOEXEC);
-        if (placeholder >= 0 && placeholder != 1) {
-            dup2(placeholder, 1);
-            if (placeholder > 1)
-                close(placeholder);
+    for (int handle = 0; handle <= 2; ++handle) {
+        if (fcntl(handle, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        if (handle == 1)
+            Output.Assign(TTextFile::NoHandle);
+        // Read-only for standard output, so that whatever else writes there fails as Output does.
+        const int placeholder = open("/dev/null", handle == 2 ? O_WRONLY : O_RDONLY);
+        if (placeholder >= 0 && placeholder != handle) {
+            dup2(placeholder, handle);
+            close(placeholder);
         }
     }
 #endif

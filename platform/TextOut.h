@@ -46,6 +46,7 @@ void WriteLn(TTextFile &file, std::string_view text);
 extern TTextFile Output;
 
 // To be called first thing at start-up: a broken pipe becomes a write error instead of a
-// signal, and when the process has no standard output, Output is left without a handle and
-// descriptor 1 is kept occupied so that no file opened later can take its place.
-void ClaimStandardOutput();
+// signal, and each of descriptors 0, 1 and 2 that is closed is taken by the null device, so
+// that no file opened later can take its place; without a standard output, Output is left
+// without a handle.
+void ClaimStandardHandles();

@@ -76,7 +76,7 @@ private slots:
 
 void tst_TextOut::initTestCase()
 {
-    ClaimStandardOutput(); // a broken pipe must give EPIPE, not end the test
+    ClaimStandardHandles(); // a broken pipe must give EPIPE, not end the test
 }
 
 void tst_TextOut::fileGetsWholeBuffers()
@@ -183,7 +183,7 @@ void tst_TextOut::closedStandardOutputStaysOurs()
     QVERIFY(child >= 0);
     if (child == 0) {
         close(1);
-        ClaimStandardOutput();
+        ClaimStandardHandles();
         const int other = open(path.constData(), O_WRONLY);
         int code = other == 1 ? 10 : 0;
         try {
