@@ -1,17 +1,24 @@
+#include "ChildProcess.h"
+#include "SuiteMain.h"
 #include "SysUtils.h"
 #include "TextOut.h"
 
+#include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QTest>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 const QByteArray Notice = "La liste est vide !\r\n"; // 21 bytes: six fit in the buffer
+constexpr std::chrono::seconds Deadline(30);
 
 // The code of the EInOutError that action raises, or 0 when it raises none.
 template <class Action> int ioError(Action &&action)
@@ -32,6 +39,35 @@ QByteArray readAvailable(int fd)
     while ((n = read(fd, chunk, sizeof chunk)) > 0)
         result.append(chunk, n);
     return result;
+}
+
+// Reads from fd until at least size bytes came or the deadline passed.
+QByteArray readAtLeast(int fd, qsizetype size)
+{
+    QByteArray result;
+    const QDeadlineTimer deadline(Deadline);
+    char chunk[512];
+    while (result.size() < size) {
+        pollfd ready{fd, POLLIN, 0};
+        const int n = poll(&ready, 1, static_cast<int>(deadline.remainingTime()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got <= 0)
+            break;
+        result.append(chunk, got);
+    }
+    return result;
+}
+
+// This executable again, in one of the helper modes that main knows, with descriptors 0 to 2
+// as given.
+ChildProcess startHelper(const QList<QByteArray> &arguments, std::array<int, 3> descriptors)
+{
+    return ChildProcess(QCoreApplication::applicationFilePath().toLocal8Bit(), arguments,
+                        QProcessEnvironment::systemEnvironment(), descriptors);
 }
 
 // Both ends of a pipe, the read end non-blocking.
@@ -112,19 +148,15 @@ void tst_TextOut::terminalGetsEachLineAtOnce()
     int master = -1, slave = -1;
     if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
         QSKIP("no pseudo-terminal here");
+    const auto closing = qScopeGuard([&] {
+        close(slave);
+        close(master);
+    });
     TTextFile text(slave);
     WriteLn(text, "La liste est vide !");
     QCOMPARE(text.Pending(), std::size_t(0));
-    QByteArray seen;
-    char chunk[64];
-    while (seen.size() < Notice.size()) {
-        const ssize_t n = read(master, chunk, sizeof chunk);
-        QVERIFY(n > 0);
-        seen.append(chunk, n);
-    }
+    const QByteArray seen = readAtLeast(master, Notice.size());
     QVERIFY2(seen.startsWith("La liste est vide !"), seen); // the line discipline may add a CR
-    close(slave);
-    close(master);
 }
 
 void tst_TextOut::noHandleFailsWith105EveryTime()
@@ -160,46 +192,75 @@ void tst_TextOut::fullDeviceIsAWriteError()
     close(full);
 }
 
+// Output on a full device: the line waits in the buffer, and the flush at the end of the process
+// fails without a word and without changing the exit code.
 void tst_TextOut::failedFlushAtTheEndIsSilent()
 {
     const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
     if (full < 0)
         QSKIP("no /dev/full here");
-    {
-        TTextFile text(full);
-        WriteLn(text, "La liste est vide !");
-    } // the destructor must not throw
+    QTemporaryFile errors;
+    QVERIFY(errors.open());
+    ChildProcess child = startHelper({"--write-then-end"}, {0, full, errors.handle()});
     close(full);
+    QVERIFY(child.started());
+    QVERIFY(child.waitForEnd(Deadline));
+    QCOMPARE(child.outcome(), QStringLiteral("exit 0"));
+    QCOMPARE(fileContents(errors.fileName()), QByteArray());
 }
 
-// With descriptor 1 closed at start, the next file the process opens must not become its
-// standard output: a child closes it, claims it, opens a file and writes a notice.
+// Started with descriptor 1 closed, the process must not give the next file it opens as its
+// standard output, and Output must refuse with 105.
 void tst_TextOut::closedStandardOutputStaysOurs()
 {
-    QTemporaryFile file;
+    QTemporaryFile file, errors;
     QVERIFY(file.open());
-    const QByteArray path = file.fileName().toLocal8Bit();
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        close(1);
-        ClaimStandardHandles();
-        const int other = open(path.constData(), O_WRONLY);
-        int code = other == 1 ? 10 : 0;
-        try {
-            WriteLn(Output, "La liste est vide !");
-            code += 1;
-        } catch (const EInOutError &e) {
-            code += e.ErrorCode() == 105 ? 0 : 2;
-        }
-        _exit(code);
-    }
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0);
-    QCOMPARE(file.size(), 0);
+    QVERIFY(errors.open());
+    ChildProcess child = startHelper({"--claim-then-open", file.fileName().toLocal8Bit()},
+                                     {0, ChildProcess::Closed, errors.handle()});
+    QVERIFY(child.started());
+    QVERIFY(child.waitForEnd(Deadline));
+    QCOMPARE(child.outcome(), QStringLiteral("exit 0"));
+    QCOMPARE(fileContents(errors.fileName()), QByteArray("EInOutError 105\n"));
+    QCOMPARE(fileContents(file.fileName()), QByteArray());
 }
 
-QTEST_GUILESS_MAIN(tst_TextOut)
+namespace {
+
+// Helper modes: each runs in a process that a test above starts and reads back.
+
+int writeThenEnd()
+{
+    ClaimStandardHandles();
+    WriteLn(Output, "La liste est vide !");
+    return 0;
+}
+
+int claimThenOpen(const char *path)
+{
+    ClaimStandardHandles();
+    if (open(path, O_WRONLY | O_CLOEXEC) < 0)
+        return 2;
+    [[maybe_unused]] const auto ignored = write(1, "?", 1); // as any other code on descriptor 1
+    try {
+        WriteLn(Output, "La liste est vide !");
+        Output.Flush();
+        std::fputs("written\n", stderr);
+    } catch (const EInOutError &e) {
+        std::fprintf(stderr, "EInOutError %d\n", e.ErrorCode());
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 2 && std::strcmp(argv[1], "--write-then-end") == 0)
+        return writeThenEnd();
+    if (argc == 3 && std::strcmp(argv[1], "--claim-then-open") == 0)
+        return claimThenOpen(argv[2]);
+    return runGuilessSuite<tst_TextOut>(argc, argv);
+}
+
 #include "tst_textout.moc"
