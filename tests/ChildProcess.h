@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -101,6 +102,16 @@ public:
             "/proc/" + QByteArray::number(FPid) + "/fd/" + QByteArray::number(fd);
         const ssize_t n = readlink(link.constData(), target, sizeof target);
         return n > 0 ? QByteArray(target, n) : QByteArray();
+    }
+
+    // Whether the child's descriptor fd refers to the same file as our descriptor ours.
+    bool descriptorIs(int fd, int ours) const
+    {
+        const QByteArray link =
+            "/proc/" + QByteArray::number(FPid) + "/fd/" + QByteArray::number(fd);
+        struct stat theirs = {}, mine = {};
+        return stat(link.constData(), &theirs) == 0 && fstat(ours, &mine) == 0 &&
+               theirs.st_dev == mine.st_dev && theirs.st_ino == mine.st_ino;
     }
 
 private:
