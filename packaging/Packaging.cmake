@@ -23,7 +23,28 @@ install(FILES ${LISTES_ICON_PNG}
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/listes.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-# cpack -G DEB: the program, its entry and its icons, depending on Debian's Qt packages
+# The manual pages, compressed as Debian wants them: gzip -9n.
+if(UNIX)
+    find_program(GZIP gzip REQUIRED)
+    function(listes_gzip source output)
+        add_custom_command(OUTPUT ${output}
+            COMMAND ${CMAKE_COMMAND} -E copy ${source} ${output}.tmp
+            COMMAND ${GZIP} -9nf ${output}.tmp
+            COMMAND ${CMAKE_COMMAND} -E rename ${output}.tmp.gz ${output}
+            DEPENDS ${source}
+            VERBATIM)
+    endfunction()
+    listes_gzip(${PROJECT_SOURCE_DIR}/man/listes.1 ${CMAKE_BINARY_DIR}/man/listes.1.gz)
+    listes_gzip(${PROJECT_SOURCE_DIR}/man/fr/listes.1 ${CMAKE_BINARY_DIR}/man/fr/listes.1.gz)
+    add_custom_target(compressed_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/man/listes.1.gz
+        ${CMAKE_BINARY_DIR}/man/fr/listes.1.gz)
+
+    install(FILES ${CMAKE_BINARY_DIR}/man/listes.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${CMAKE_BINARY_DIR}/man/fr/listes.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/fr/man1)
+endif()
+
+# cpack -G DEB: everything installed above, depending on Debian's Qt packages
 # (found by dpkg-shlibdeps) and on the plugin that puts Qt windows on an X display.
 set(CPACK_PACKAGE_NAME listes)
 set(CPACK_PACKAGE_VENDOR "Listes")
@@ -43,6 +64,9 @@ include(CPack)
 
 add_test(NAME desktop_entry
     COMMAND desktop-file-validate ${CMAKE_CURRENT_LIST_DIR}/listes.desktop)
+add_test(NAME manual_pages
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_manpages.sh
+        ${PROJECT_SOURCE_DIR}/man/listes.1 ${PROJECT_SOURCE_DIR}/man/fr/listes.1)
 # A sanitized program rightly depends on the sanitizer runtimes: only a plain build is packaged.
 if(NOT LISTES_SANITIZE)
     add_test(NAME package

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and builds the Debian package from it, then checks
-# that both hold the program, its desktop entry and its icons, and that the package depends
+# that both hold the program, its desktop entry, icons and manual pages, and that the package depends
 # on nothing but Debian's Qt 6 packages and the C and C++ run-time they rest on.
 #   check_package.sh BUILD_DIR
 set -euo pipefail
@@ -18,6 +18,8 @@ expected=(
     share/applications/listes.desktop
     share/icons/hicolor/32x32/apps/listes.png
     share/icons/hicolor/scalable/apps/listes.svg
+    share/man/man1/listes.1.gz
+    share/man/fr/man1/listes.1.gz
 )
 
 # cmake --install
@@ -28,6 +30,13 @@ done
 [ -x "$scratch/prefix/bin/listes" ] || fail "bin/listes is not executable"
 file "$scratch/prefix/share/icons/hicolor/32x32/apps/listes.png" | grep -q 'PNG image data, 32 x 32' ||
     fail "the PNG icon is not 32 x 32: $(file -b "$scratch/prefix/share/icons/hicolor/32x32/apps/listes.png")"
+# man finds both pages where they were installed, the French one for a French reader.
+for language in C fr; do
+    MANPATH="$scratch/prefix/share/man" LC_ALL=C.UTF-8 MANWIDTH=80 man -L $language -P cat listes \
+        >"$scratch/man.$language" 2>&1 || { cat "$scratch/man.$language" >&2; fail "man -L $language listes"; }
+done
+grep -q '^NAME' "$scratch/man.C" || fail "man -L C listes did not show the English page"
+grep -q '^NOM' "$scratch/man.fr" || fail "man -L fr listes did not show the French page"
 
 # cpack -G DEB
 (cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/deb" >cpack.log 2>&1) ||
@@ -55,4 +64,4 @@ while read -r name; do
     esac
 done < <(tr ',|' '\n\n' <<<"$depends" | awk 'NF {print $1}')
 
-echo "$(basename "$deb"): program, desktop entry and icons in place"
+echo "$(basename "$deb"): program, desktop entry, icons and manual pages in place"
