@@ -3,6 +3,9 @@
 
 include(GNUInstallDirs)
 
+# The id of the desktop entry and of the AppStream data.
+set(LISTES_APP_ID org.example.listes)
+
 # The icon theme wants a PNG; the picture is src/listes.xpm, converted at build time.
 qt_add_executable(icon_png ${CMAKE_CURRENT_LIST_DIR}/icon_png.cpp)
 target_link_libraries(icon_png PRIVATE Qt6::Gui)
@@ -16,8 +19,10 @@ add_custom_command(OUTPUT ${LISTES_ICON_PNG}
 add_custom_target(icon ALL DEPENDS ${LISTES_ICON_PNG})
 
 install(TARGETS listes RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/listes.desktop
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/${LISTES_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/${LISTES_APP_ID}.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${LISTES_ICON_PNG}
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/listes.svg
@@ -63,7 +68,10 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
 include(CPack)
 
 add_test(NAME desktop_entry
-    COMMAND desktop-file-validate ${CMAKE_CURRENT_LIST_DIR}/listes.desktop)
+    COMMAND desktop-file-validate ${CMAKE_CURRENT_LIST_DIR}/${LISTES_APP_ID}.desktop)
+add_test(NAME appstream
+    COMMAND appstreamcli validate --no-net --pedantic
+        ${CMAKE_CURRENT_LIST_DIR}/${LISTES_APP_ID}.metainfo.xml)
 add_test(NAME manual_pages
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_manpages.sh
         ${PROJECT_SOURCE_DIR}/man/listes.1 ${PROJECT_SOURCE_DIR}/man/fr/listes.1)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and builds the Debian package from it, then checks
-# that both hold the program, its desktop entry, icons and manual pages, and that the package depends
-# on nothing but Debian's Qt 6 packages and the C and C++ run-time they rest on.
+# that both hold the program, its desktop entry, icons, AppStream data and manual pages, and
+# that the package depends on nothing but Debian's Qt 6 packages and the C and C++ run-time
+# they rest on.
 #   check_package.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -15,7 +16,8 @@ fail() {
 
 expected=(
     bin/listes
-    share/applications/listes.desktop
+    share/applications/org.example.listes.desktop
+    share/metainfo/org.example.listes.metainfo.xml
     share/icons/hicolor/32x32/apps/listes.png
     share/icons/hicolor/scalable/apps/listes.svg
     share/man/man1/listes.1.gz
@@ -30,6 +32,9 @@ done
 [ -x "$scratch/prefix/bin/listes" ] || fail "bin/listes is not executable"
 file "$scratch/prefix/share/icons/hicolor/32x32/apps/listes.png" | grep -q 'PNG image data, 32 x 32' ||
     fail "the PNG icon is not 32 x 32: $(file -b "$scratch/prefix/share/icons/hicolor/32x32/apps/listes.png")"
+# The AppStream data as a software centre reads it, with the desktop entry it launches.
+appstreamcli validate-tree --no-net "$scratch/prefix" >"$scratch/appstream.log" 2>&1 ||
+    { cat "$scratch/appstream.log" >&2; fail "appstreamcli validate-tree on the installed files"; }
 # man finds both pages where they were installed, the French one for a French reader.
 for language in C fr; do
     MANPATH="$scratch/prefix/share/man" LC_ALL=C.UTF-8 MANWIDTH=80 man -L $language -P cat listes \
@@ -64,4 +69,4 @@ while read -r name; do
     esac
 done < <(tr ',|' '\n\n' <<<"$depends" | awk 'NF {print $1}')
 
-echo "$(basename "$deb"): program, desktop entry, icons and manual pages in place"
+echo "$(basename "$deb"): program, desktop entry, AppStream data, icons and manual pages in place"
