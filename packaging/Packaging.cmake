@@ -3,6 +3,8 @@
 
 include(GNUInstallDirs)
 
+# The project's address, for the package and its copyright file.
+set(LISTES_CONTACT "Listes developers <listes@listes.example.org>")
 # The id of the desktop entry and of the AppStream data.
 set(LISTES_APP_ID org.example.listes)
 
@@ -28,7 +30,18 @@ install(FILES ${LISTES_ICON_PNG}
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/listes.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-# The manual pages, compressed as Debian wants them: gzip -9n.
+# The copyright file in Debian's machine-readable format, with the licence text of LICENSE.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence_file)
+if(NOT licence_file MATCHES "\nCopyright \\(c\\) ([^\n]+)\n\n(.*[^\n])\n*$")
+    message(FATAL_ERROR "LICENSE has no \"Copyright (c)\" line followed by the licence text")
+endif()
+set(LISTES_COPYRIGHT "${CMAKE_MATCH_1}")
+string(REPLACE "\n\n" "\n.\n" LISTES_LICENSE_TEXT " ${CMAKE_MATCH_2}")
+string(REPLACE "\n" "\n " LISTES_LICENSE_TEXT "${LISTES_LICENSE_TEXT}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${CMAKE_BINARY_DIR}/copyright @ONLY)
+
+# The manual pages and the changelog, compressed as Debian wants them: gzip -9n.
 if(UNIX)
     find_program(GZIP gzip REQUIRED)
     function(listes_gzip source output)
@@ -41,25 +54,32 @@ if(UNIX)
     endfunction()
     listes_gzip(${PROJECT_SOURCE_DIR}/man/listes.1 ${CMAKE_BINARY_DIR}/man/listes.1.gz)
     listes_gzip(${PROJECT_SOURCE_DIR}/man/fr/listes.1 ${CMAKE_BINARY_DIR}/man/fr/listes.1.gz)
+    listes_gzip(${CMAKE_CURRENT_LIST_DIR}/changelog ${CMAKE_BINARY_DIR}/changelog.gz)
     add_custom_target(compressed_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/man/listes.1.gz
-        ${CMAKE_BINARY_DIR}/man/fr/listes.1.gz)
+        ${CMAKE_BINARY_DIR}/man/fr/listes.1.gz ${CMAKE_BINARY_DIR}/changelog.gz)
 
     install(FILES ${CMAKE_BINARY_DIR}/man/listes.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     install(FILES ${CMAKE_BINARY_DIR}/man/fr/listes.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/fr/man1)
+    # Under the package's name, where Debian wants them.
+    install(FILES ${CMAKE_BINARY_DIR}/copyright ${CMAKE_BINARY_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/listes)
 endif()
 
 # cpack -G DEB: everything installed above, depending on Debian's Qt packages
 # (found by dpkg-shlibdeps) and on the plugin that puts Qt windows on an X display.
 set(CPACK_PACKAGE_NAME listes)
 set(CPACK_PACKAGE_VENDOR "Listes")
-set(CPACK_PACKAGE_CONTACT "Listes developers <listes@localhost>")
+set(CPACK_PACKAGE_CONTACT "${LISTES_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "exercise a singly linked list of integers in a small window")
-set(CPACK_PACKAGE_DESCRIPTION
-    "One window, in French, with six buttons that add, remove, change, look up, insert and \
-show the values of a linked list of 32-bit integers held in memory. A refused operation is \
-reported in an error box.")
+# One line each: Debian wants the lines of the description to fit in 80 columns.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "Listes opens one window, in French, with six buttons that add, remove,"
+    "change, look up, insert and show the values of a singly linked list of"
+    "32-bit integers held in memory, and an edit box that shows the list."
+    "An operation that the list refuses leaves it as it was and is reported"
+    "in an error box.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
@@ -74,6 +94,10 @@ add_test(NAME appstream
         ${CMAKE_CURRENT_LIST_DIR}/${LISTES_APP_ID}.metainfo.xml)
 add_test(NAME manual_pages
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_manpages.sh
+        ${PROJECT_SOURCE_DIR}/man/listes.1 ${PROJECT_SOURCE_DIR}/man/fr/listes.1)
+add_test(NAME release_notes
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_release.sh ${PROJECT_VERSION}
+        ${CMAKE_CURRENT_LIST_DIR}/changelog ${CMAKE_CURRENT_LIST_DIR}/${LISTES_APP_ID}.metainfo.xml
         ${PROJECT_SOURCE_DIR}/man/listes.1 ${PROJECT_SOURCE_DIR}/man/fr/listes.1)
 # A sanitized program rightly depends on the sanitizer runtimes: only a plain build is packaged.
 if(NOT LISTES_SANITIZE)

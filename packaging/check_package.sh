@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and builds the Debian package from it, then checks
-# that both hold the program, its desktop entry, icons, AppStream data and manual pages, and
-# that the package depends on nothing but Debian's Qt 6 packages and the C and C++ run-time
-# they rest on.
+# that both hold the program, its desktop entry, icons, AppStream data, manual pages and
+# copyright, that the package depends on nothing but Debian's Qt 6 packages and the C and C++
+# run-time they rest on, and that lintian finds no error and no warning in it.
 #   check_package.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -22,6 +22,8 @@ expected=(
     share/icons/hicolor/scalable/apps/listes.svg
     share/man/man1/listes.1.gz
     share/man/fr/man1/listes.1.gz
+    share/doc/listes/copyright
+    share/doc/listes/changelog.gz
 )
 
 # cmake --install
@@ -69,4 +71,13 @@ while read -r name; do
     esac
 done < <(tr ',|' '\n\n' <<<"$depends" | awk 'NF {print $1}')
 
-echo "$(basename "$deb"): program, desktop entry, AppStream data, icons and manual pages in place"
+# The check runs as root in CI: --allow-root only silences lintian's remark about it.
+lintian_options=(--fail-on error,warning)
+[ "$(id -u)" -ne 0 ] || lintian_options+=(--allow-root)
+if ! report=$(lintian "${lintian_options[@]}" "$deb" 2>&1); then
+    echo "$report" >&2
+    fail "lintian found errors or warnings"
+fi
+[ -z "$report" ] || echo "$report"
+
+echo "$(basename "$deb"): everything in place, and lintian finds no error and no warning"

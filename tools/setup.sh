@@ -9,7 +9,7 @@ TEST_PACKAGES=(
     openbox xdotool wmctrl imagemagick x11-utils # end-to-end: window manager, input, screenshots
     dbus-daemon at-spi2-core python3 python3-pyatspi # end-to-end: reading the window back
     desktop-file-utils dpkg-dev file librsvg2-bin # installation: entry, icons, package
-    appstream man-db groff-base # AppStream data, manual pages
+    lintian appstream man-db groff-base # Debian's checks of the package, AppStream data, manual pages
     valgrind # memcheck of the list module's suites
     clang libclang-rt-14-dev # the second toolchain, and its sanitizer runtimes
 )
