@@ -183,15 +183,14 @@ class Session:
     def _window_manager_ready(self):
         if self.window_manager.poll() is not None:
             raise Ended("openbox ended at start")
-        out = subprocess.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
-            capture_output=True, text=True).stdout
-        return "window id" in out
+        return "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                       check=False).stdout
 
-    def run(self, argv, **kwargs):
-        """Runs a short X client of the session to its end."""
-        return subprocess.run(argv, env=self.env, capture_output=True, text=True, check=True,
-                              timeout=DEFAULT_DEADLINE, **kwargs)
+    def run(self, argv, check=True):
+        """Runs a short X client of the session to its end; with check, fails unless it
+        ends with code 0."""
+        return subprocess.run(argv, env=self.env, capture_output=True, text=True, check=check,
+                              timeout=DEFAULT_DEADLINE)
 
     def screenshot(self, path):
         self.run(["import", "-window", "root", path])
@@ -201,7 +200,10 @@ class Session:
 
     def close(self):
         for process in reversed(self.processes):
-            _end(process)
+            try:
+                _end(process)
+            except Timeout as error:
+                print(error, file=sys.stderr)
         self.processes.clear()
         # Whatever was started on our behalf and left behind (the accessibility bus).
         end = time.monotonic() + DEFAULT_DEADLINE
@@ -232,7 +234,11 @@ def _end(process, grace=2.0):
             os.killpg(process.pid, signal.SIGKILL)
         except ProcessLookupError:
             pass
-        process.wait()
+        try:
+            process.wait(DEFAULT_DEADLINE)
+        except subprocess.TimeoutExpired:
+            raise Timeout(f"waited {DEFAULT_DEADLINE:g} s for {process.args[0]} to end "
+                          "after SIGKILL") from None
 
 
 def _descendants(root):
@@ -283,10 +289,15 @@ class Program:
             [path, *args], env=env, stdin=subprocess.DEVNULL, stdout=stdout, stderr=stderr,
             preexec_fn=prepare, start_new_session=True)
         session.processes.append(self.process)
-        self.app = wait_for(self._application, "the program on the accessibility bus", 30)
-        self.form = wait_for(lambda: self._child(self.app, "filler", "Form1"),
-                             "the form Form1 on the accessibility bus")
-        self.window = wait_for(self._x_window, "the window Form1 mapped by the window manager")
+        try:
+            self.app = wait_for(self._application, "the program on the accessibility bus", 30)
+            self.form = wait_for(lambda: self._child(self.app, "filler", "Form1"),
+                                 "the form Form1 on the accessibility bus")
+            self.window = wait_for(self._x_window,
+                                   "the window Form1 mapped by the window manager")
+        except BaseException:
+            _end(self.process)  # not left running for the cases that follow
+            raise
 
     # --- finding things -------------------------------------------------------------------
 
@@ -307,10 +318,9 @@ class Program:
         return None
 
     def _x_window(self):
-        found = subprocess.run(
+        ids = self.session.run(
             ["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
-             "--name", "^Form1$"], env=self.session.env, capture_output=True, text=True)
-        ids = found.stdout.split()
+             "--name", "^Form1$"], check=False).stdout.split()
         return ids[0] if len(ids) == 1 and self.frame_extents(ids[0]) else None
 
     def control(self, caption):
@@ -365,8 +375,8 @@ class Program:
 
     def frame_extents(self, window=None):
         """Left, right, top and bottom widths of the window manager's frame, or None."""
-        out = subprocess.run(["xprop", "-id", window or self.window, "_NET_FRAME_EXTENTS"],
-                             env=self.session.env, capture_output=True, text=True).stdout
+        out = self.session.run(["xprop", "-id", window or self.window, "_NET_FRAME_EXTENTS"],
+                               check=False).stdout
         if "=" not in out:
             return None
         return tuple(int(v) for v in out.split("=")[1].split(","))
