@@ -4,7 +4,9 @@ Session starts, for the whole run, an X server of its own (Xvfb picks a free dis
 number), a private D-Bus session bus with the accessibility bus behind it, and the openbox
 window manager. Program starts the built program in it, clicks and types with xdotool, and
 reads the window back through the accessibility interface. Every process started here is
-ended when the session closes, whatever happened in between.
+ended when the session closes, whatever happened in between; if this process is killed before
+it can close the session (CTest's timeout sends SIGKILL), a watchdog of its own ends them and
+removes the session's folder.
 """
 
 import ctypes
@@ -80,13 +82,17 @@ class Session:
     def __init__(self, width=1280, height=800):
         self.size = (width, height)
         self.processes = []
-        self.home = tempfile.mkdtemp(prefix="listes-e2e-")
-        os.chmod(self.home, 0o700)
+        self.home = None
         self.env = {}
+        self._watchdog = None
 
     def __enter__(self):
+        # Every process of the session has this folder as its home: that is how closing, or
+        # the watchdog, tells them from any other.
+        self.home = tempfile.mkdtemp(prefix="listes-e2e-")
+        self._watchdog = _Watchdog(self.home)
         # Orphans of what we start (the accessibility bus and its registry) come back to us,
-        # so that closing finds and ends them too.
+        # to be reaped.
         _libc.prctl(_PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
         try:
             self._start()
@@ -199,6 +205,8 @@ class Session:
         return self._spawn(argv, **kwargs)
 
     def close(self):
+        if self.home is None:
+            return
         for process in reversed(self.processes):
             try:
                 _end(process)
@@ -206,18 +214,55 @@ class Session:
                 print(error, file=sys.stderr)
         self.processes.clear()
         # Whatever was started on our behalf and left behind (the accessibility bus).
-        end = time.monotonic() + DEFAULT_DEADLINE
-        while (left := _descendants(os.getpid())) and time.monotonic() < end:
-            for pid in left:
-                try:
-                    os.kill(pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
-            _reap()
-            time.sleep(POLL_INTERVAL)
+        left = _end_session_processes(self.home)
         if left:
             print(f"processes left running: {left}", file=sys.stderr)
         shutil.rmtree(self.home, ignore_errors=True)
+        self._watchdog.dismiss()
+        self.home = None
+
+
+class _Watchdog:
+    """A process apart that outlives this one: once this process has ended, however it ended,
+    the watchdog ends what the session left running and removes its folder. It is no
+    descendant of ours, so that a kill of this process and its descendants (CTest's timeout)
+    spares it."""
+
+    def __init__(self, home):
+        read_end, write_end = os.pipe()
+        child = os.fork()
+        if child == 0:
+            try:
+                if os.fork() == 0:
+                    self._watch(home, read_end)
+            finally:
+                os._exit(0)
+        os.close(read_end)
+        self._alive = write_end  # closed by the kernel when this process ends
+        end = time.monotonic() + DEFAULT_DEADLINE
+        while os.waitpid(child, os.WNOHANG) == (0, 0):
+            if time.monotonic() >= end:
+                raise Timeout(f"waited {DEFAULT_DEADLINE:g} s for the watchdog to start")
+            time.sleep(POLL_INTERVAL)
+
+    @staticmethod
+    def _watch(home, read_end):
+        os.setsid()  # signals for our process group do not reach it
+        null = os.open(os.devnull, os.O_RDWR)
+        for fd in (0, 1, 2):
+            os.dup2(null, fd)  # keeps none of our output pipes (CTest's) open
+        os.closerange(3, read_end)
+        os.closerange(read_end + 1, os.sysconf("SC_OPEN_MAX"))
+        try:
+            while os.read(read_end, 1):
+                pass
+        finally:
+            _end_session_processes(home)
+            shutil.rmtree(home, ignore_errors=True)
+
+    def dismiss(self):
+        """Tells the watchdog that the session has closed: it has nothing left to do."""
+        os.close(self._alive)
 
 
 def _end(process, grace=2.0):
@@ -241,23 +286,35 @@ def _end(process, grace=2.0):
                           "after SIGKILL") from None
 
 
-def _descendants(root):
-    children = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
+def _session_processes(home):
+    """The processes, other than this one, whose home is the session's folder."""
+    entry = b"HOME=" + home.encode()
+    found = []
+    for name in os.listdir("/proc"):
+        if not name.isdigit() or int(name) == os.getpid():
             continue
         try:
-            with open(f"/proc/{entry}/stat") as stat:
-                fields = stat.read().rsplit(")", 1)[1].split()
+            with open(f"/proc/{name}/environ", "rb") as environ:
+                if entry in environ.read().split(b"\0"):
+                    found.append(int(name))
         except OSError:
             continue
-        children.setdefault(int(fields[1]), []).append(int(entry))
-    found, todo = [], [root]
-    while todo:
-        for child in children.get(todo.pop(), []):
-            found.append(child)
-            todo.append(child)
     return found
+
+
+def _end_session_processes(home):
+    """Kills the session's processes until none is left; gives those still left at the
+    deadline."""
+    end = time.monotonic() + DEFAULT_DEADLINE
+    while (left := _session_processes(home)) and time.monotonic() < end:
+        for pid in left:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        _reap()
+        time.sleep(POLL_INTERVAL)
+    return left
 
 
 def _reap():
