@@ -119,7 +119,7 @@ def click_storm(context):
                 program.dismiss_error_box()
             else:
                 program.key("Return")
-                wait_equal(program.error_box, None, f"the error box to go after {where}")
+                program.wait_error_box_gone(f"the error box to go after {where}")
         wait_equal(program.focused, "" if model.focus is None else model.focus,
                    f"the focus after {where}")
         wait_equal(program.edit_text, model.edit, f"the edit box after {where}")

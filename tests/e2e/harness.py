@@ -352,6 +352,7 @@ class Program:
                                  "the form Form1 on the accessibility bus")
             self.window = wait_for(self._x_window,
                                    "the window Form1 mapped by the window manager")
+            wait_for(lambda: self._settled(self.window, self.form), "the window Form1 active")
         except BaseException:
             _end(self.process)  # not left running for the cases that follow
             raise
@@ -438,17 +439,37 @@ class Program:
             return None
         return tuple(int(v) for v in out.split("=")[1].split(","))
 
-    def frame(self):
-        """The frame's place and outer size on screen: (x, y, width, height)."""
-        info = self.session.run(["xwininfo", "-id", self.window]).stdout
+    def _geometry(self, window):
+        """A window's place on screen and size, inside the frame: (x, y, width, height)."""
+        info = self.session.run(["xwininfo", "-id", window]).stdout
         values = {}
         for line in info.splitlines():
             key, _, value = line.strip().partition(":")
             values[key] = value.strip()
-        x, y = int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
-        width, height = int(values["Width"]), int(values["Height"])
+        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                int(values["Width"]), int(values["Height"]))
+
+    def frame(self):
+        """The frame's place and outer size on screen: (x, y, width, height)."""
+        x, y, width, height = self._geometry(self.window)
         left, right, top, bottom = self.frame_extents()
         return (x - left, y - top, width + left + right, height + top + bottom)
+
+    def _settled(self, window, accessible):
+        """True once window is the window manager's active one and the program places
+        accessible, the window's content, where the X server has it: keys then go to it and
+        clicks aimed by the accessible's place land on what they aim at."""
+        self._alive()
+        active = self.session.run(["xdotool", "getactivewindow"], check=False).stdout.strip()
+        return (active == window and
+                self.extents(accessible)[:2] == self._geometry(window)[:2])
+
+    def _box_settled(self):
+        box = self._child(self.app, "alert")
+        if box is None:
+            return False
+        active = self.session.run(["xdotool", "getactivewindow"], check=False).stdout.strip()
+        return active not in ("", self.window) and self._settled(active, box)
 
     def error_box(self):
         """The error box as (caption, text), or None when none is up."""
@@ -483,14 +504,22 @@ class Program:
         wait_equal(self.edit_text, before + text, "the typed text (an error box in the way?)")
 
     def wait_error_box(self):
-        return wait_for(self.error_box, "the error box")
+        """Waits until the error box is up and active; gives its caption and text."""
+        wait_for(self._box_settled, "the error box, active")
+        return self.error_box()
+
+    def wait_error_box_gone(self, what="the error box to go"):
+        """Waits until the error box has gone and the window is active again."""
+        wait_for(lambda: self.error_box() is None, what)
+        wait_for(lambda: self._settled(self.window, self.form),
+                 "the window Form1 active again after the error box")
 
     def dismiss_error_box(self):
         box = self._child(self.app, "alert")
         ok = wait_for(lambda: self._find(box, "push button", "OK"), "the OK button")
         x, y, w, h = self.extents(ok)
         self.click_at(x + w // 2, y + h // 2)
-        wait_for(lambda: self.error_box() is None, "the error box to go")
+        self.wait_error_box_gone()
 
     def _find(self, parent, role, name):
         for child in parent:
