@@ -1,8 +1,10 @@
 """A storm of clicks and keys on the real window, seeded and bounded, against a model of the
 list, the focus and the edit box.
 
-The number of events comes from LISTES_STORM_EVENTS (default 120) and the seed from
-LISTES_STORM_SEED (default: a fresh one); both are printed, so a failing storm can be replayed.
+One storm for each of a few fixed seeds, so that every run makes the same events. To explore:
+LISTES_STORM_SEED gives the one seed to use instead, or "new" for a fresh one; the number of
+events of each storm comes from LISTES_STORM_EVENTS (default 30). The seed is in the case's
+name and in every failure, so a failing storm can be replayed.
 """
 
 import os
@@ -13,6 +15,9 @@ from suite import case, equal
 
 TAB_ORDER = ["Ajouter", "Supprimer", "Voir", None, "Modifier", "Recherche", "Insérer"]
 BUTTONS = [caption for caption in TAB_ORDER if caption is not None]
+# Between them, with 30 events each, these storms meet every refusal that the buttons can
+# bring, dismiss error boxes with the mouse and with Return, and grow the list past 60 values.
+SEEDS = (14, 53, 55)
 VIDE = "La liste est vide."
 HORS_LIMITE = "Indice hors limite."
 
@@ -68,10 +73,16 @@ def resident_kib(pid):
     return None
 
 
-@case("storm")
-def click_storm(context):
-    events = int(os.environ.get("LISTES_STORM_EVENTS", "120"))
-    seed = int(os.environ.get("LISTES_STORM_SEED") or random.SystemRandom().randrange(1 << 32))
+def seeds():
+    chosen = os.environ.get("LISTES_STORM_SEED", "")
+    if chosen == "new":
+        return [random.SystemRandom().randrange(1 << 32)]
+    return [int(chosen)] if chosen else SEEDS
+
+
+@case("storm", [(f"seed {seed}", seed) for seed in seeds()])
+def click_storm(context, seed):
+    events = int(os.environ.get("LISTES_STORM_EVENTS", "30"))
     print(f"      storm: {events} events, seed {seed}", flush=True)
     rng = random.Random(seed)
     model = Model()
