@@ -15,6 +15,8 @@ TEST_PACKAGES=(
 )
 # What tools/fuzz needs on top: clang and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# What tools/repeat --stress needs on top: a load on every core.
+STRESS_PACKAGES=(stress-ng)
 # What bench/run needs on top: Google Benchmark, and a display to time the start-up on.
 BENCH_PACKAGES=(libbenchmark-dev xvfb xdotool)
 
