@@ -21,9 +21,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from harness import Session  # noqa: E402
 from suite import GROUPS, Context  # noqa: E402
-import cases_window, cases_actions, cases_stdout, cases_storm, cases_docs  # noqa: E402,F401  (they register)
+import cases_window, cases_actions, cases_stdout, cases_storm  # noqa: E402,F401  (they register)
 
-def run(groups, program_path, artifacts, name_filter, shots):
+def run(groups, program_path, artifacts, name_filter):
     selected = [(n, f, a) for g in groups for n, f, a in GROUPS[g]
                 if not name_filter or name_filter in n]
     passed, failed = 0, []
@@ -32,7 +32,6 @@ def run(groups, program_path, artifacts, name_filter, shots):
         for name, function, arguments in selected:
             workdir = tempfile.mkdtemp(prefix="case-", dir=session.home)
             context = Context(session, program_path, workdir)
-            context.shots = shots
             try:
                 function(context, *arguments)
             except Exception as error:
@@ -72,11 +71,10 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("-k", dest="name_filter", default="")
-    parser.add_argument("--shots", help="where the docs group puts its pictures")
     parser.add_argument("groups", nargs="+", choices=sorted(GROUPS))
     options = parser.parse_args()
     ok = run(options.groups, os.path.abspath(options.program), options.artifacts,
-             options.name_filter, options.shots or options.artifacts)
+             options.name_filter)
     return 0 if ok else 1
 
 
