@@ -98,24 +98,24 @@ public:
     QByteArray descriptor(int fd) const
     {
         char target[4096];
-        const QByteArray link =
-            "/proc/" + QByteArray::number(FPid) + "/fd/" + QByteArray::number(fd);
-        const ssize_t n = readlink(link.constData(), target, sizeof target);
+        const ssize_t n = readlink(descriptorLink(fd).constData(), target, sizeof target);
         return n > 0 ? QByteArray(target, n) : QByteArray();
     }
 
     // Whether the child's descriptor fd refers to the same file as our descriptor ours.
     bool descriptorIs(int fd, int ours) const
     {
-        const QByteArray link =
-            "/proc/" + QByteArray::number(FPid) + "/fd/" + QByteArray::number(fd);
         struct stat theirs = {}, mine = {};
-        return stat(link.constData(), &theirs) == 0 && fstat(ours, &mine) == 0 &&
+        return stat(descriptorLink(fd).constData(), &theirs) == 0 && fstat(ours, &mine) == 0 &&
                theirs.st_dev == mine.st_dev && theirs.st_ino == mine.st_ino;
     }
 
 private:
     bool running() const { return started() && !FEnded; }
+    QByteArray descriptorLink(int fd) const
+    {
+        return "/proc/" + QByteArray::number(FPid) + "/fd/" + QByteArray::number(fd);
+    }
 
     pid_t FPid = 0;
     int FStatus = 0;
