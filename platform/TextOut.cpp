@@ -1,26 +1,16 @@
 #include "TextOut.h"
 
 #include "SysUtils.h"
+#include "SystemFiles.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <fcntl.h>
-
-#ifdef _WIN32
-#include <io.h>
-#define isatty _isatty
-#define write _write
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 constexpr int FileNotOpenForOutput = 105;
 }
 
-TTextFile Output(1);
+TTextFile Output(TTextFile::StandardOutput{});
 
 TTextFile::~TTextFile()
 {
@@ -30,9 +20,10 @@ TTextFile::~TTextFile()
     }
 }
 
-void TTextFile::Assign(int handle)
+void TTextFile::Assign(TFileHandle handle)
 {
     FHandle = handle;
+    FStandard = false;
     FOpen = false;
     FDevice = false;
     FCount = 0;
@@ -40,9 +31,11 @@ void TTextFile::Assign(int handle)
 
 void TTextFile::Open()
 {
+    if (FStandard)
+        FHandle = SystemFiles::StandardOutput();
     if (FHandle == NoHandle)
         throw EInOutError(FileNotOpenForOutput);
-    FDevice = isatty(FHandle) != 0;
+    FDevice = SystemFiles::IsDevice(FHandle);
     FOpen = true;
 }
 
@@ -72,14 +65,12 @@ void TTextFile::Flush()
 void TTextFile::WriteOut(const char *data, std::size_t size)
 {
     while (size > 0) {
-        const auto written = write(FHandle, data, static_cast<unsigned>(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EInOutError(errno);
-        }
+        int error = 0;
+        const std::size_t written = SystemFiles::Write(FHandle, data, size, error);
+        if (written == 0)
+            throw EInOutError(error);
         data += written;
-        size -= static_cast<std::size_t>(written);
+        size -= written;
     }
 }
 
@@ -89,26 +80,4 @@ void WriteLn(TTextFile &file, std::string_view text)
     file.Write("\r\n");
     if (file.IsDevice())
         file.Flush();
-}
-
-void ClaimStandardHandles()
-{
-#ifdef _WIN32
-    if (_get_osfhandle(1) < 0)
-        Output.Assign(TTextFile::NoHandle);
-#else
-    std::signal(SIGPIPE, SIG_IGN);
-    for (int handle = 0; handle <= 2; ++handle) {
-        if (fcntl(handle, F_GETFD) != -1 || errno != EBADF)
-            continue;
-        if (handle == 1)
-            Output.Assign(TTextFile::NoHandle);
-        // Read-only for standard output, so that whatever else writes there fails as Output does.
-        const int placeholder = open("/dev/null", handle == 2 ? O_WRONLY : O_RDONLY);
-        if (placeholder >= 0 && placeholder != handle) {
-            dup2(placeholder, handle);
-            close(placeholder);
-        }
-    }
-#endif
 }

@@ -1,18 +1,29 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
+// An operating-system handle of an open file: a descriptor on POSIX systems, a HANDLE on
+// Windows.
+using TFileHandle = std::intptr_t;
+
 // A text file open for output on an operating-system handle. It opens at its first write:
-// a terminal gets each line at once, anything else through a 128-byte buffer written out
-// whenever it fills and when the file is flushed or destroyed.
+// a terminal or console gets each line at once, anything else through a 128-byte buffer
+// written out whenever it fills and when the file is flushed or destroyed.
 class TTextFile
 {
 public:
     static constexpr std::size_t BufferSize = 128;
-    static constexpr int NoHandle = -1;
+    static constexpr TFileHandle NoHandle = -1;
 
-    explicit TTextFile(int handle) : FHandle(handle) {}
+    // The process's standard output, asked of the system at each opening.
+    struct StandardOutput
+    {
+    };
+
+    explicit TTextFile(TFileHandle handle) : FHandle(handle) {}
+    explicit TTextFile(StandardOutput) : FStandard(true) {}
     TTextFile(const TTextFile &) = delete;
     TTextFile &operator=(const TTextFile &) = delete;
     ~TTextFile(); // flushes; a failure there is silent
@@ -24,7 +35,7 @@ public:
 
     // Points the file at another handle, closed: it opens again at its next write. Text
     // still in the buffer is dropped.
-    void Assign(int handle);
+    void Assign(TFileHandle handle);
     bool IsDevice() const { return FDevice; }
     std::size_t Pending() const { return FCount; }
 
@@ -32,7 +43,8 @@ private:
     void Open();
     void WriteOut(const char *data, std::size_t size);
 
-    int FHandle;
+    TFileHandle FHandle = NoHandle;
+    bool FStandard = false;
     bool FOpen = false;
     bool FDevice = false;
     char FBuffer[BufferSize];
@@ -45,8 +57,7 @@ void WriteLn(TTextFile &file, std::string_view text);
 // The process's standard output.
 extern TTextFile Output;
 
-// To be called first thing at start-up: a broken pipe becomes a write error instead of a
-// signal, and each of descriptors 0, 1 and 2 that is closed is taken by the null device, so
-// that no file opened later can take its place; without a standard output, Output is left
-// without a handle.
+// To be called first thing at start-up. On POSIX systems, a broken pipe becomes a write error
+// instead of a signal, and each of descriptors 0, 1 and 2 that is closed is taken by the null
+// device, so that no file opened later can take its place; standard output is then none.
 void ClaimStandardHandles();

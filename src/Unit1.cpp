@@ -3,7 +3,7 @@
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "TextOut.h"
-#include "ui_Unit1.h"
+#include "Unit1Layout.h"
 
 TForm1 *Form1 = nullptr;
 TListe Liste = nullptr;
@@ -26,7 +26,7 @@ constexpr NamedMethod Methods[] = {
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : TForm(parent), ui(std::make_unique<Ui::TFORM1>())
+TForm1::TForm1() : ui(std::make_unique<Ui::TFORM1>())
 {
     ui->setupUi(this);
     BtnAjout = ui->BtnAjout;
@@ -37,7 +37,7 @@ TForm1::TForm1(QWidget *parent) : TForm(parent), ui(std::make_unique<Ui::TFORM1>
     BtnAcces = ui->BtnAcces;
     BtnInserer = ui->BtnInserer;
 
-    Loaded(QStringLiteral(":/Unit1.ui"), [this](std::string_view name) -> TNotifyEvent {
+    Loaded([this](std::string_view name) -> TNotifyEvent {
         for (const NamedMethod &entry : Methods)
             if (entry.name == name)
                 return [this, method = entry.method](TObject *Sender) { (this->*method)(Sender); };

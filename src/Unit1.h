@@ -15,10 +15,8 @@ class TFORM1;
 
 class TForm1 : public TForm
 {
-    Q_OBJECT
-
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    TForm1();
     ~TForm1() override;
 
     TButton *BtnAjout;

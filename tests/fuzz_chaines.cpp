@@ -540,7 +540,7 @@ int main(int argc, char *argv[])
             files.push_back(path);
         }
         if (files.empty()) {
-            std::fprintf(stderr, "FAIL %s: no input there\n", path.c_str());
+            std::fprintf(stderr, "FAIL %s: no input there\n", path.string().c_str());
             return 1;
         }
         for (const fs::path &file : files)

@@ -3,43 +3,93 @@
 #include "Unit1.h"
 
 #include <QApplication>
-#include <QTemporaryFile>
+#include <QFile>
 #include <QTest>
+#include <QXmlStreamReader>
+#include <algorithm>
 #include <memory>
 
 namespace {
 
-// A form built in code and loaded from a layout file; its one button, when handler is given,
-// names that handler, which the form does not have.
-class PlainForm : public TForm
+// A form with one button, whose handler the form does not have.
+class UnknownHandlerForm : public TForm
 {
 public:
-    static constexpr QPoint Unmoved{5, 6};
-
-    explicit PlainForm(const QString &handler = {})
+    UnknownHandlerForm() { BindClick(new TButton(this), "BtnInconnuClick"); }
+    void load()
     {
-        if (!handler.isEmpty()) {
-            auto *button = new TButton(this);
-            button->setProperty("OnClick", handler);
-        }
-        move(Unmoved);
-    }
-    void load(const QString &layout)
-    {
-        Loaded(layout, [](std::string_view) { return TNotifyEvent(); });
+        Loaded([](std::string_view) { return TNotifyEvent(); });
     }
 };
 
-// A layout file holding text, removed with the returned object.
-std::unique_ptr<QTemporaryFile> LayoutFile(const QByteArray &text)
+struct StoredControl
 {
-    auto file = std::make_unique<QTemporaryFile>();
-    if (!file->open() || file->write(text) != text.size() || !file->flush())
-        qFatal("cannot write a layout file");
-    return file;
-}
+    QString kind;
+    QString name;
+    QRect place;
+    QString caption;
+    QString handler;
+};
 
-const QByteArray NoPlace = R"(<ui version="4.0"><widget class="TForm" name="F"/></ui>)";
+// The controls that the stored layout holds, in its tab order, read here on their own so that
+// what the build made of the layout is checked against the layout itself.
+QList<StoredControl> StoredControls()
+{
+    QFile file(QStringLiteral(LISTES_LAYOUT));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read the layout");
+    QXmlStreamReader xml(&file);
+    QList<StoredControl> controls;
+    QStringList tabOrder;
+    while (xml.readNextStartElement()) {
+        if (xml.name() == u"ui")
+            continue;
+        if (xml.name() == u"tabstops") {
+            while (xml.readNextStartElement())
+                tabOrder << xml.readElementText();
+            continue;
+        }
+        if (xml.name() != u"widget") {
+            xml.skipCurrentElement();
+            continue;
+        }
+        // The form: its controls are its child widgets.
+        while (xml.readNextStartElement()) {
+            if (xml.name() != u"widget") {
+                xml.skipCurrentElement();
+                continue;
+            }
+            StoredControl control{xml.attributes().value(QLatin1StringView("class")).toString(),
+                                  xml.attributes().value(QLatin1StringView("name")).toString(),
+                                  {},
+                                  {},
+                                  {}};
+            while (xml.readNextStartElement()) {
+                const QString property =
+                    xml.attributes().value(QLatin1StringView("name")).toString();
+                xml.readNextStartElement(); // <rect> or <string>
+                if (property == u"geometry") {
+                    QList<int> values;
+                    while (xml.readNextStartElement())
+                        values << xml.readElementText().toInt();
+                    control.place =
+                        QRect(values.value(0), values.value(1), values.value(2), values.value(3));
+                } else {
+                    (property == u"text" ? control.caption : control.handler) =
+                        xml.readElementText();
+                }
+                xml.skipCurrentElement(); // </property>
+            }
+            controls << control;
+        }
+    }
+    if (xml.hasError() || tabOrder.size() != controls.size())
+        qFatal("the layout is not as this test expects");
+    std::sort(controls.begin(), controls.end(), [&](const auto &a, const auto &b) {
+        return tabOrder.indexOf(a.name) < tabOrder.indexOf(b.name);
+    });
+    return controls;
+}
 
 } // namespace
 
@@ -55,11 +105,7 @@ private slots:
     void tabOrder();
     void focusStartsOnFirstButton();
     void editHasNoLengthLimit();
-    void eachButtonIsBoundToItsHandler();
-    void placeComesFromLayoutGeometry_data();
-    void placeComesFromLayoutGeometry();
-    void unreadableLayoutIsRefused_data();
-    void unreadableLayoutIsRefused();
+    void eachButtonIsBoundToAHandler();
     void unknownHandlerIsRefused();
 };
 
@@ -85,20 +131,9 @@ void tst_Form::controls_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QRect>("place");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("BtnAjout") << "BtnAjout"
-                              << "TButton" << QRect(48, 16, 75, 25) << "Ajouter";
-    QTest::newRow("BtnSupprimer") << "BtnSupprimer"
-                                  << "TButton" << QRect(168, 16, 75, 25) << "Supprimer";
-    QTest::newRow("BtnVoir") << "BtnVoir"
-                             << "TButton" << QRect(336, 80, 75, 25) << "Voir";
-    QTest::newRow("Edit1") << "Edit1"
-                           << "TEdit" << QRect(224, 120, 305, 21) << "";
-    QTest::newRow("BtnModifier") << "BtnModifier"
-                                 << "TButton" << QRect(48, 72, 75, 25) << "Modifier";
-    QTest::newRow("BtnAcces") << "BtnAcces"
-                              << "TButton" << QRect(48, 168, 75, 25) << "Recherche";
-    QTest::newRow("BtnInserer") << "BtnInserer"
-                                << "TButton" << QRect(48, 120, 75, 25) << "Insérer";
+    for (const StoredControl &control : StoredControls())
+        QTest::newRow(qPrintable(control.name))
+            << control.name << control.kind << control.place << control.caption;
 }
 
 void tst_Form::controls()
@@ -130,9 +165,13 @@ void tst_Form::noOtherControls()
     QStringList created;
     for (QWidget *child : form.findChildren<QWidget *>())
         created << child->objectName();
+    QStringList stored;
+    for (const StoredControl &control : StoredControls())
+        stored << control.name;
+    QCOMPARE(created, stored); // in the order they are created: the layout's tab order
     const QStringList expected{"BtnAjout",    "BtnSupprimer", "BtnVoir",   "Edit1",
                                "BtnModifier", "BtnAcces",     "BtnInserer"};
-    QCOMPARE(created, expected); // in the order they are created
+    QCOMPARE(created, expected);
     const QList<QWidget *> fields{form.BtnAjout,    form.BtnSupprimer, form.BtnVoir,   form.Edit1,
                                   form.BtnModifier, form.BtnAcces,     form.BtnInserer};
     QCOMPARE(form.findChildren<QWidget *>(), fields);
@@ -171,72 +210,18 @@ void tst_Form::editHasNoLengthLimit()
     QCOMPARE(form.Edit1->Text().size(), longText.size());
 }
 
-void tst_Form::eachButtonIsBoundToItsHandler()
+void tst_Form::eachButtonIsBoundToAHandler()
 {
     TForm1 form;
-    for (TButton *button : form.findChildren<TButton *>()) {
+    for (TButton *button : form.findChildren<TButton *>())
         QVERIFY2(bool(button->OnClick), qPrintable(button->objectName()));
-        QCOMPARE(button->property("OnClick").toString(), button->objectName() + "Click");
-    }
-}
-
-void tst_Form::placeComesFromLayoutGeometry_data()
-{
-    QTest::addColumn<QByteArray>("layout");
-    QTest::addColumn<QPoint>("place");
-    QTest::newRow("x and y of the form's geometry")
-        << QByteArray(R"(<ui version="4.0"><widget class="TForm" name="F">
-            <property name="windowTitle"><string>F</string></property>
-            <property name="geometry"><rect><x>12</x><y>34</y><width>100</width>
-            <height>50</height></rect></property></widget></ui>)")
-        << QPoint(12, 34);
-    QTest::newRow("no geometry leaves the form where it is") << NoPlace << PlainForm::Unmoved;
-    QTest::newRow("a control's geometry is not the form's")
-        << QByteArray(R"(<ui version="4.0"><widget class="TForm" name="F">
-            <widget class="TButton" name="B"><property name="geometry"><rect><x>7</x><y>8</y>
-            <width>75</width><height>25</height></rect></property></widget></widget></ui>)")
-        << PlainForm::Unmoved;
-}
-
-void tst_Form::placeComesFromLayoutGeometry()
-{
-    QFETCH(QByteArray, layout);
-    QFETCH(QPoint, place);
-    const auto file = LayoutFile(layout);
-    PlainForm form;
-    form.load(file->fileName());
-    QCOMPARE(form.pos(), place);
-}
-
-void tst_Form::unreadableLayoutIsRefused_data()
-{
-    QTest::addColumn<QByteArray>("layout"); // null: no such file
-    QTest::newRow("no such file") << QByteArray();
-    QTest::newRow("cut short") << QByteArray(R"(<ui version="4.0"><widget class="TForm")");
-    QTest::newRow("not XML") << QByteArray("Form1 458 222 615 289");
-}
-
-void tst_Form::unreadableLayoutIsRefused()
-{
-    QFETCH(QByteArray, layout);
-    const auto file = LayoutFile(layout);
-    const QString name = layout.isNull() ? file->fileName() + ".absent" : file->fileName();
-    PlainForm form;
-    try {
-        form.load(name);
-        QFAIL("the unreadable layout was accepted");
-    } catch (const Exception &e) {
-        QVERIFY2(e.Message().find(name.toStdString()) != std::string::npos, e.what());
-    }
-    QCOMPARE(form.pos(), PlainForm::Unmoved);
 }
 
 void tst_Form::unknownHandlerIsRefused()
 {
-    const auto file = LayoutFile(NoPlace);
-    PlainForm form(QStringLiteral("BtnInconnuClick"));
+    UnknownHandlerForm form;
     try {
-        form.load(file->fileName());
+        form.load();
         QFAIL("the unknown handler was accepted");
     } catch (const Exception &e) {
         QVERIFY2(e.Message().find("BtnInconnuClick") != std::string::npos, e.what());

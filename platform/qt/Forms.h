@@ -1,42 +1,47 @@
 #pragma once
 
+#include "AppUtils.h"
 #include "Classes.h"
 
 #include <QSize>
-#include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class Exception;
 class QApplication;
+class TButton;
 
-// A top-level window built from a stored layout.
+// A top-level window; its layout's setupUi gives it its name, caption, rectangle and controls.
 class TForm : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TForm(QWidget *parent = nullptr);
+    TForm();
 
-    // Finds a form's method by the name that the layout gives; empty when there is none.
-    using TMethodFinder = std::function<TNotifyEvent(std::string_view name)>;
+    void SetName(std::string_view name);
+    void SetCaption(std::string_view caption);
+    // The outer rectangle, frame included.
+    void SetBounds(const TBounds &bounds);
+    // Notes that button's OnClick is the form's method called handler; Loaded binds it.
+    void BindClick(TButton *button, std::string_view handler);
 
 protected:
-    // Applies what the layout file (a path or a resource) holds beyond what setupUi applies,
-    // once it has run: the place on screen (the x and y of the form's geometry, which setupUi
-    // drops), the outer size, and each button's OnClick, found by name. Throws Exception on a
-    // layout that cannot be read or a handler name that findMethod does not know.
-    void Loaded(const QString &layout, const TMethodFinder &findMethod);
+    // Binds each OnClick that the layout names to the method that findMethod finds, and puts
+    // the focus on the first control. Throws Exception on a name that findMethod does not know.
+    void Loaded(const TMethodFinder &findMethod);
 
     bool event(QEvent *event) override;
 
 private:
     QSize FOuterSize;
     bool FOuterSizeApplied = false;
+    std::vector<std::pair<TButton *, std::string>> FHandlerNames;
 };
 
 // The program's application object: it starts Qt, owns the forms and runs the loop.
@@ -87,14 +92,3 @@ private:
 };
 
 extern TApplication *Application;
-
-// Runs action; whatever it throws goes to Application->HandleException and no further.
-void GuardedCall(TObject *Sender, const std::function<void()> &action) noexcept;
-
-// The error box's text: message, with "." appended when it is not empty and its last
-// character's code sorts after that of ".".
-std::string ErrorBoxText(const std::string &message);
-
-// The default title: the file name without its folder and from its first "." on, every
-// letter after the first in lower case.
-std::string ExeNameToTitle(const std::string &path);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "AppUtils.h"
 #include "Classes.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <string>
+#include <string_view>
 
 // A push button whose OnClick runs inside the application's guard.
 class TButton : public QPushButton
@@ -13,6 +15,10 @@ class TButton : public QPushButton
 
 public:
     explicit TButton(QWidget *parent = nullptr);
+
+    void SetName(std::string_view name);
+    void SetBounds(const TBounds &bounds);
+    void SetCaption(std::string_view caption);
 
     TNotifyEvent OnClick;
 };
@@ -25,6 +31,9 @@ class TEdit : public QLineEdit
 public:
     explicit TEdit(QWidget *parent = nullptr);
 
+    void SetName(std::string_view name);
+    void SetBounds(const TBounds &bounds);
+
     std::string Text() const;
-    void SetText(const std::string &text);
+    void SetText(std::string_view text);
 };

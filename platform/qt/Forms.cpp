@@ -5,16 +5,12 @@
 #include "TextOut.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
 #include <QWindow>
-#include <QXmlStreamReader>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
-#include <optional>
 
 TApplication *Application = nullptr;
 
@@ -73,75 +69,9 @@ private:
     std::vector<Held> FHeld;
 };
 
-// Moves xml into the next child element called element (whose name attribute is name, when
-// one is given), skipping the others; false when the parent ends first.
-bool EnterChild(QXmlStreamReader &xml, QStringView element, QStringView name = {})
-{
-    while (xml.readNextStartElement()) {
-        if (xml.name() == element &&
-            (name.isNull() || xml.attributes().value(QLatin1StringView("name")) == name))
-            return true;
-        xml.skipCurrentElement();
-    }
-    return false;
-}
-
-// The x and y of the form's geometry in a layout file; none when the layout gives no geometry.
-std::optional<QPoint> LayoutPlace(const QString &layout)
-{
-    QFile file(layout);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception("Disposition illisible : " + layout.toStdString());
-    QXmlStreamReader xml(&file);
-    std::optional<QPoint> place;
-    if (EnterChild(xml, u"ui") && EnterChild(xml, u"widget") &&
-        EnterChild(xml, u"property", u"geometry") && EnterChild(xml, u"rect")) {
-        place.emplace();
-        while (xml.readNextStartElement()) {
-            if (xml.name() == u"x")
-                place->setX(xml.readElementText().toInt());
-            else if (xml.name() == u"y")
-                place->setY(xml.readElementText().toInt());
-            else
-                xml.skipCurrentElement();
-        }
-    }
-    if (xml.hasError())
-        throw Exception("Disposition illisible : " + layout.toStdString());
-    return place;
-}
-
-void Report(TObject *Sender, const Exception &E)
-{
-    if (Application)
-        Application->HandleException(Sender, E);
-    else
-        std::fprintf(stderr, "%s\n", E.Message().c_str());
-}
-
-// Hands the exception being handled to Report; nothing leaves, not even a failure to report.
-void ReportCurrentException(TObject *Sender) noexcept
-{
-    try {
-        try {
-            throw;
-        } catch (const Exception &e) {
-            Report(Sender, e);
-        } catch (const std::bad_alloc &) {
-            Report(Sender, Exception("Mémoire insuffisante"));
-        } catch (const std::exception &e) {
-            Report(Sender, Exception(e.what()));
-        } catch (...) {
-            Report(Sender, Exception("Erreur inconnue"));
-        }
-    } catch (...) {
-        std::fputs("Erreur inconnue\n", stderr);
-    }
-}
-
 } // namespace
 
-TForm::TForm(QWidget *parent) : QWidget(parent)
+TForm::TForm()
 {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
@@ -151,16 +81,31 @@ TForm::TForm(QWidget *parent) : QWidget(parent)
     setAutoFillBackground(true);
 }
 
-void TForm::Loaded(const QString &layout, const TMethodFinder &findMethod)
+void TForm::SetName(std::string_view name)
 {
-    if (const std::optional<QPoint> place = LayoutPlace(layout))
-        move(*place);
-    FOuterSize = size();
+    setObjectName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
 
-    for (TButton *button : findChildren<TButton *>(Qt::FindDirectChildrenOnly)) {
-        const std::string name = button->property("OnClick").toString().toStdString();
-        if (name.empty())
-            continue;
+void TForm::SetCaption(std::string_view caption)
+{
+    setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+void TForm::SetBounds(const TBounds &bounds)
+{
+    move(bounds.Left, bounds.Top);
+    resize(bounds.Width, bounds.Height);
+    FOuterSize = size();
+}
+
+void TForm::BindClick(TButton *button, std::string_view handler)
+{
+    FHandlerNames.emplace_back(button, handler);
+}
+
+void TForm::Loaded(const TMethodFinder &findMethod)
+{
+    for (const auto &[button, name] : FHandlerNames) {
         TNotifyEvent method = findMethod(name);
         if (!method)
             throw Exception("Gestionnaire inconnu : " + name);
@@ -271,27 +216,4 @@ void TApplication::ShowException(const Exception &E)
                     QString::fromStdString(ErrorBoxText(E.Message())), QMessageBox::Ok, parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
-}
-
-void GuardedCall(TObject *Sender, const std::function<void()> &action) noexcept
-{
-    try {
-        action();
-    } catch (...) {
-        ReportCurrentException(Sender);
-    }
-}
-
-std::string ErrorBoxText(const std::string &message)
-{
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
-        return message + '.';
-    return message;
-}
-
-std::string ExeNameToTitle(const std::string &path)
-{
-    QString name = QFileInfo(QString::fromStdString(path)).fileName();
-    name.truncate(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
-    return (name.left(1) + name.mid(1).toLower()).toStdString();
 }

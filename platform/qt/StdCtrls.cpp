@@ -1,0 +1,60 @@
+#include "StdCtrls.h"
+
+#include <limits>
+
+namespace {
+
+QString FromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+TButton::TButton(QWidget *parent) : QPushButton(parent)
+{
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (OnClick)
+            GuardedCall(this, [this] { OnClick(this); });
+    });
+}
+
+void TButton::SetName(std::string_view name)
+{
+    setObjectName(FromUtf8(name));
+}
+
+void TButton::SetBounds(const TBounds &bounds)
+{
+    setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+}
+
+void TButton::SetCaption(std::string_view caption)
+{
+    setText(FromUtf8(caption));
+}
+
+TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setMaxLength(std::numeric_limits<int>::max());
+}
+
+void TEdit::SetName(std::string_view name)
+{
+    setObjectName(FromUtf8(name));
+}
+
+void TEdit::SetBounds(const TBounds &bounds)
+{
+    setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+}
+
+std::string TEdit::Text() const
+{
+    return text().toStdString();
+}
+
+void TEdit::SetText(std::string_view text)
+{
+    setText(FromUtf8(text));
+}

@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""The layout generator: what it makes of a layout, and the layouts it refuses."""
+
+import pathlib
+import subprocess
+import sys
+import tempfile
+import unittest
+
+GENERATOR = pathlib.Path(__file__).resolve().parent.parent / "platform" / "uilayout.py"
+
+FORM = """<ui version="4.0"><class>TF</class>
+<widget class="TForm" name="F">
+ <property name="geometry"><rect><x>1</x><y>2</y><width>300</width><height>200</height></rect></property>
+ <property name="windowTitle"><string>Fenêtre "1"</string></property>
+ {controls}
+</widget>{tail}</ui>"""
+BUTTON = """<widget class="TButton" name="{name}">
+ <property name="geometry"><rect><x>5</x><y>6</y><width>75</width><height>25</height></rect></property>
+ <property name="text"><string>Insérer</string></property>{extra}
+</widget>"""
+
+
+def layout(controls=BUTTON.format(name="B", extra=""), tail=""):
+    return FORM.format(controls=controls, tail=tail)
+
+
+def generate(text):
+    """The generator's exit code, its header (None when it wrote none) and its errors."""
+    with tempfile.TemporaryDirectory() as folder:
+        source = pathlib.Path(folder, "Form.ui")
+        source.write_text(text, encoding="utf-8")
+        output = pathlib.Path(folder, "FormLayout.h")
+        run = subprocess.run([sys.executable, str(GENERATOR), str(source), str(output)],
+                             capture_output=True, text=True, timeout=60)
+        header = output.read_text(encoding="utf-8") if output.exists() else None
+        return run.returncode, header, run.stderr
+
+
+class Generated(unittest.TestCase):
+    def test_form_and_controls_in_tab_order(self):
+        controls = BUTTON.format(name="A", extra="") + BUTTON.format(
+            name="B", extra='<property name="OnClick" stdset="0"><string>BClick</string></property>')
+        tabstops = "<tabstops><tabstop>B</tabstop><tabstop>A</tabstop></tabstops>"
+        code, header, errors = generate(layout(controls, tabstops))
+        self.assertEqual(code, 0, errors)
+        self.assertIn("class TF", header)
+        self.assertIn('F->SetCaption("Fen\\303\\252tre \\"1\\"");', header)
+        self.assertIn("F->SetBounds({1, 2, 300, 200});", header)
+        self.assertLess(header.index("B = new TButton(F);"), header.index("A = new TButton(F);"))
+        self.assertIn('B->SetCaption("Ins\\303\\251rer");', header)
+        self.assertIn('F->BindClick(B, "BClick");', header)
+        self.assertNotIn("BindClick(A", header)
+
+
+class Refused(unittest.TestCase):
+    CASES = {
+        "not XML": "Form1 458 222 615 289",
+        "cut short": layout()[:60],
+        "unknown control class": layout(BUTTON.format(name="B", extra="").replace("TButton", "TLabel")),
+        "unknown property": layout(BUTTON.format(
+            name="B", extra='<property name="toolTip"><string>aide</string></property>')),
+        "control without geometry": layout('<widget class="TEdit" name="E"/>'),
+        "empty size": layout(BUTTON.format(name="B", extra="").replace("<width>75", "<width>0")),
+        "handler that is no C++ name": layout(BUTTON.format(
+            name="B", extra='<property name="OnClick"><string>B Click</string></property>')),
+        "name given twice": layout(BUTTON.format(name="B", extra="") * 2),
+        "tab stops missing a control": layout(tail="<tabstops><tabstop>X</tabstop></tabstops>"),
+        "two forms": layout().replace("</ui>", '<widget class="TForm" name="G"/></ui>'),
+    }
+
+    def test_refused_with_reason_and_no_header(self):
+        for case, text in self.CASES.items():
+            with self.subTest(case):
+                code, header, errors = generate(text)
+                self.assertEqual(code, 1)
+                self.assertIsNone(header)
+                self.assertIn("Form.ui: ", errors)
+
+
+if __name__ == "__main__":
+    unittest.main()
