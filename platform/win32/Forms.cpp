@@ -1,0 +1,319 @@
+#include "Forms.h"
+
+#include "StdCtrls.h"
+#include "SysUtils.h"
+#include "TextOut.h"
+#include "WideText.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+TApplication *Application = nullptr;
+
+namespace {
+
+constexpr wchar_t FormClassName[] = L"TForm";
+// Ids of the controls start above those that the dialog manager sends for Enter and Escape.
+constexpr int FirstControlId = 100;
+
+HINSTANCE Instance()
+{
+    return GetModuleHandleW(nullptr);
+}
+
+// The show command the process was started with, as a shortcut or a parent gives it.
+int StartupShowCommand()
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    return (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL;
+}
+
+unsigned ScreenDpi()
+{
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<unsigned>(dpi) : 96;
+}
+
+// "MS Sans Serif", 8 points: 11 pixels at 96 dots per inch. Where the font is missing, the
+// system maps the name to its substitute.
+HFONT CreateFormFont(unsigned dpi)
+{
+    return CreateFontW(-MulDiv(8, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                       FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+}
+
+} // namespace
+
+// The window class of every form, and its window procedure.
+class TFormWindowClass
+{
+public:
+    static void Register()
+    {
+        WNDCLASSEXW windowClass{};
+        if (GetClassInfoExW(Instance(), FormClassName, &windowClass))
+            return;
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = &Procedure;
+        windowClass.hInstance = Instance();
+        windowClass.hIcon = LoadIconW(Instance(), L"MAINICON");
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        windowClass.lpszClassName = FormClassName;
+        if (!RegisterClassExW(&windowClass))
+            throw Exception("Classe de fenêtre refusée : erreur " + std::to_string(GetLastError()));
+    }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        TForm *form = nullptr;
+        if (message == WM_NCCREATE) {
+            form = static_cast<TForm *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+            form->FHandle = window;
+            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+        } else {
+            form = reinterpret_cast<TForm *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        }
+        if (form == nullptr)
+            return DefWindowProcW(window, message, wParam, lParam);
+        LRESULT result = 0;
+        GuardedCall(form, [&] { result = form->HandleMessage(message, wParam, lParam); });
+        return result;
+    }
+};
+
+TForm::TForm()
+{
+    TFormWindowClass::Register();
+    FDpi = ScreenDpi();
+    FFont = CreateFormFont(FDpi);
+    CreateWindowExW(0, FormClassName, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, Instance(),
+                    this);
+    if (FHandle == nullptr) {
+        DeleteObject(FFont);
+        throw Exception("Fenêtre refusée : erreur " + std::to_string(GetLastError()));
+    }
+}
+
+TForm::~TForm()
+{
+    if (FHandle != nullptr) {
+        SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
+        DestroyWindow(FHandle);
+    }
+    FControls.clear();
+    DeleteObject(FFont);
+}
+
+int TForm::Scale(int value) const
+{
+    return MulDiv(value, static_cast<int>(FDpi), 96);
+}
+
+void TForm::SetName(std::string_view name)
+{
+    FName = name;
+}
+
+void TForm::SetCaption(std::string_view caption)
+{
+    SetWindowTextW(FHandle, Widen(caption).c_str());
+}
+
+void TForm::SetBounds(const TBounds &bounds)
+{
+    FBounds = bounds;
+    SetWindowPos(FHandle, nullptr, Scale(bounds.Left), Scale(bounds.Top), Scale(bounds.Width),
+                 Scale(bounds.Height), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::BindClick(TButton *button, std::string_view handler)
+{
+    FHandlerNames.emplace_back(button, handler);
+}
+
+int TForm::NextControlId() const
+{
+    return FirstControlId + static_cast<int>(FControls.size());
+}
+
+void TForm::InsertControl(TControl *control)
+{
+    FControls.emplace_back(control);
+}
+
+void TForm::Loaded(const TMethodFinder &findMethod)
+{
+    for (const auto &[button, name] : FHandlerNames) {
+        TNotifyEvent method = findMethod(name);
+        if (!method)
+            throw Exception("Gestionnaire inconnu : " + name);
+        button->OnClick = std::move(method);
+    }
+    for (const auto &control : FControls) {
+        if (GetWindowLongPtrW(control->Handle(), GWL_STYLE) & WS_TABSTOP) {
+            FFocus = control->Handle();
+            break;
+        }
+    }
+}
+
+void TForm::Show()
+{
+    ShowWindow(FHandle, StartupShowCommand());
+    UpdateWindow(FHandle);
+}
+
+void TForm::Rescale(unsigned dpi)
+{
+    FDpi = dpi;
+    HFONT previous = FFont;
+    FFont = CreateFormFont(dpi);
+    for (const auto &control : FControls)
+        control->Rescale();
+    DeleteObject(previous);
+}
+
+std::intptr_t TForm::HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED) {
+            const auto index = static_cast<std::size_t>(LOWORD(wParam) - FirstControlId);
+            if (LOWORD(wParam) >= FirstControlId && index < FControls.size())
+                if (auto *button = dynamic_cast<TButton *>(FControls[index].get()))
+                    button->Click();
+        }
+        return 0;
+    case WM_ACTIVATE:
+        // The focus leaves with the form and comes back where it was.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus != nullptr && IsChild(FHandle, focus))
+                FFocus = focus;
+        }
+        return DefWindowProcW(FHandle, message, wParam, lParam);
+    case WM_SETFOCUS:
+        if (FFocus != nullptr && IsWindow(FFocus))
+            SetFocus(FFocus);
+        return 0;
+    case WM_DPICHANGED: {
+        Rescale(HIWORD(wParam));
+        const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
+        SetWindowPos(FHandle, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    case WM_DESTROY:
+        if (Application != nullptr && this == Application->MainFormOrNull())
+            PostQuitMessage(0);
+        return 0;
+    case WM_NCDESTROY: {
+        const LRESULT result = DefWindowProcW(FHandle, message, wParam, lParam);
+        FHandle = nullptr;
+        return result;
+    }
+    default:
+        return DefWindowProcW(FHandle, message, wParam, lParam);
+    }
+}
+
+TApplication::TApplication(int, char **)
+{
+    ClaimStandardHandles();
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    FForms.clear();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+}
+
+TForm *TApplication::CreateFormGuarded(const std::function<TForm *()> &create)
+{
+    try {
+        std::unique_ptr<TForm> form(create());
+        TForm *created = form.get();
+        FForms.push_back(std::move(form));
+        if (FMainForm == nullptr)
+            FMainForm = created;
+        return created;
+    } catch (const std::exception &e) {
+        MessageBoxW(nullptr, Widen(e.what()).c_str(), Widen(Title()).c_str(), MB_OK | MB_ICONSTOP);
+        std::exit(EXIT_FAILURE);
+    }
+}
+
+void TApplication::Run()
+{
+    if (FMainForm == nullptr)
+        return;
+    FMainForm->Show();
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        // The dialog manager gives the form Tab, Shift+Tab and Space on buttons.
+        if (IsDialogMessageW(FMainForm->Handle(), &message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+TForm *TApplication::MainFormOrNull() const
+{
+    return FMainForm;
+}
+
+std::string TApplication::Title() const
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+            return ExeNameToTitle("listes");
+        if (length < path.size()) {
+            path.resize(length);
+            return ExeNameToTitle(Narrow(path));
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+void TApplication::HandleException(TObject *Sender, const Exception &E)
+{
+    if (OnException)
+        OnException(Sender, E);
+    else
+        ShowException(E);
+}
+
+void TApplication::ShowException(const Exception &E)
+{
+    HWND owner = GetActiveWindow();
+    if (owner == nullptr && FMainForm != nullptr)
+        owner = FMainForm->Handle();
+    MessageBoxW(owner, Widen(ErrorBoxText(E.Message())).c_str(), Widen(Title()).c_str(),
+                MB_OK | MB_ICONSTOP);
+}
