@@ -2,7 +2,7 @@
 # Sourced, not run.
 
 # What building and running the program needs.
-BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins)
+BUILD_PACKAGES=(g++ cmake ninja-build python3 qt6-base-dev qt6-qpa-plugins)
 # What the tests need on top, by concern.
 TEST_PACKAGES=(
     xvfb xauth fonts-dejavu-core # headless windows
