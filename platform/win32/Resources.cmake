@@ -1,0 +1,61 @@
+# The Windows program's resources: MAINICON, made at build time from src/listes.xpm (one 32 x 32
+# image in 16 colours), a VERSIONINFO with the project's version, and the application manifest.
+# Included from the top-level CMakeLists.txt in a Windows build; listes_win32_resources(target)
+# adds them to a program.
+
+enable_language(RC)
+
+# ImageMagick reads the XPM (its command is magick from version 7 on, convert before, a name
+# that Windows gives to a tool of its own); icoutils' icotool writes the icon.
+if(CMAKE_HOST_WIN32)
+    find_program(LISTES_IMAGEMAGICK magick REQUIRED)
+else()
+    find_program(LISTES_IMAGEMAGICK NAMES magick convert REQUIRED)
+endif()
+find_program(LISTES_ICOTOOL icotool REQUIRED)
+
+set(LISTES_WIN32_RESOURCE_DIR ${CMAKE_BINARY_DIR}/win32)
+set(LISTES_ICON_FILE ${LISTES_WIN32_RESOURCE_DIR}/listes.ico)
+set(LISTES_MANIFEST_FILE ${LISTES_WIN32_RESOURCE_DIR}/listes.manifest)
+
+# The version in the two forms that Windows wants: 1,0,0,0 in the binary part, 1.0.0.0 in the
+# manifest.
+set(version_parts)
+foreach(part MAJOR MINOR PATCH TWEAK)
+    if("${PROJECT_VERSION_${part}}" STREQUAL "")
+        list(APPEND version_parts 0)
+    else()
+        list(APPEND version_parts ${PROJECT_VERSION_${part}})
+    endif()
+endforeach()
+list(JOIN version_parts "," LISTES_VERSION_COMMAS)
+list(JOIN version_parts "." LISTES_VERSION_QUAD)
+
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence_file)
+if(NOT licence_file MATCHES "\nCopyright \\(c\\) ([^\n]+)\n")
+    message(FATAL_ERROR "LICENSE has no \"Copyright (c)\" line")
+endif()
+set(LISTES_COPYRIGHT "${CMAKE_MATCH_1}")
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/listes.manifest.in ${LISTES_MANIFEST_FILE} @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/listes.rc.in ${LISTES_WIN32_RESOURCE_DIR}/listes.rc @ONLY)
+
+add_custom_command(OUTPUT ${LISTES_ICON_FILE}
+    COMMAND ${LISTES_IMAGEMAGICK} ${PROJECT_SOURCE_DIR}/src/listes.xpm
+        ${LISTES_WIN32_RESOURCE_DIR}/listes-32.png
+    COMMAND ${LISTES_ICOTOOL} --create --bit-depth=4 --output=${LISTES_ICON_FILE}
+        ${LISTES_WIN32_RESOURCE_DIR}/listes-32.png
+    DEPENDS ${PROJECT_SOURCE_DIR}/src/listes.xpm
+    COMMENT "Making the Windows icon"
+    VERBATIM)
+add_custom_target(listes_win32_icon DEPENDS ${LISTES_ICON_FILE})
+
+# listes_win32_resources(TARGET): compiles the icon, the version and the manifest into TARGET.
+function(listes_win32_resources target)
+    set(rc ${LISTES_WIN32_RESOURCE_DIR}/listes.rc)
+    target_sources(${target} PRIVATE ${rc})
+    set_source_files_properties(${rc} TARGET_DIRECTORY ${target} PROPERTIES
+        OBJECT_DEPENDS "${LISTES_ICON_FILE};${LISTES_MANIFEST_FILE}")
+    add_dependencies(${target} listes_win32_icon)
+endfunction()
