@@ -1,0 +1,45 @@
+# The Windows program's packages: cpack makes listes-<version>-win64.zip and
+# listes-<version>-win64-setup.exe, an NSIS installer, from what cmake --install puts in one
+# folder: listes.exe, README.txt and LICENSE.txt. Included from the top-level CMakeLists.txt in a
+# Windows build, after platform/win32/Resources.cmake.
+
+# README and LICENSE as Windows' text editors read them: .txt, with CR LF.
+set(LISTES_WINDOWS_TEXTS)
+foreach(text README.md LICENSE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${text})
+    file(READ ${PROJECT_SOURCE_DIR}/${text} content)
+    string(REPLACE "\r\n" "\n" content "${content}")
+    string(REPLACE "\n" "\r\n" content "${content}")
+    get_filename_component(name ${text} NAME_WE)
+    file(WRITE ${CMAKE_BINARY_DIR}/${name}.txt "${content}")
+    list(APPEND LISTES_WINDOWS_TEXTS ${CMAKE_BINARY_DIR}/${name}.txt)
+endforeach()
+
+install(TARGETS listes RUNTIME DESTINATION .)
+install(FILES ${LISTES_WINDOWS_TEXTS} DESTINATION .)
+
+set(CPACK_GENERATOR ZIP NSIS)
+set(CPACK_PACKAGE_NAME listes)
+set(CPACK_PACKAGE_VENDOR Listes)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "exercise a singly linked list of integers in a small window")
+set(CPACK_PACKAGE_FILE_NAME listes-${PROJECT_VERSION}-win64)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/WindowsCPack.cmake)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Listes)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Listes)
+# A Start-menu shortcut "Listes" to listes.exe, which lies in the installation folder itself.
+set(CPACK_PACKAGE_EXECUTABLES listes Listes)
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+# Our copy of CPack's NSIS template, which makes a 64-bit installer.
+set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
+set(CPACK_NSIS_PACKAGE_NAME Listes)
+set(CPACK_NSIS_DISPLAY_NAME Listes)
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_MUI_ICON ${LISTES_ICON_FILE})
+set(CPACK_NSIS_MUI_UNIICON ${LISTES_ICON_FILE})
+set(CPACK_NSIS_INSTALLED_ICON_NAME listes.exe)
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+include(CPack)
