@@ -43,3 +43,22 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME listes.exe)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 include(CPack)
+
+# Checks of what ships, run on the Linux host of a cross build: the program's resources and
+# imports, the zip, and the installer under Wine.
+if(CMAKE_HOST_UNIX)
+    set(checks ${CMAKE_CURRENT_LIST_DIR})
+    add_test(NAME win_resources
+        COMMAND Python3::Interpreter ${checks}/check_win_resources.py $<TARGET_FILE:listes>
+            ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/src/listes.xpm)
+    add_test(NAME win_imports
+        COMMAND Python3::Interpreter ${checks}/check_win_imports.py ${CMAKE_OBJDUMP}
+            $<TARGET_FILE:listes>)
+    add_test(NAME win_zip
+        COMMAND Python3::Interpreter ${checks}/check_win_zip.py ${CMAKE_BINARY_DIR}
+            ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR} ${CMAKE_OBJDUMP})
+    add_test(NAME win_installer
+        COMMAND Python3::Interpreter ${checks}/check_win_installer.py ${CMAKE_BINARY_DIR}
+            ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/Testing/Temporary/win_installer)
+    set_tests_properties(win_installer PROPERTIES TIMEOUT 300)
+endif()
