@@ -13,6 +13,14 @@ TEST_PACKAGES=(
     valgrind # memcheck of the list module's suites
     clang libclang-rt-14-dev # the second toolchain, and its sanitizer runtimes
 )
+# What the Windows build (build-win/) and its tests need on top: the cross compiler, the icon's
+# tools, the installer's maker, and Wine on a display of its own.
+WIN_PACKAGES=(
+    g++-mingw-w64-x86-64-posix # the cross compiler, with windres, objdump and strip
+    imagemagick icoutils # the icon, made from src/listes.xpm and read back from listes.exe
+    nsis # the installer
+    wine wine64 xvfb xdotool # the installer run under Wine: install, start, uninstall
+)
 # What tools/fuzz needs on top: clang and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What tools/repeat --stress needs on top: a load on every core.
