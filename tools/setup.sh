@@ -17,7 +17,7 @@ TEST_PACKAGES=(
 # tools, the installer's maker, and Wine on a display of its own.
 WIN_PACKAGES=(
     g++-mingw-w64-x86-64-posix # the cross compiler, with windres, objdump and strip
-    imagemagick icoutils # the icon, made from src/listes.xpm and read back from listes.exe
+    imagemagick icoutils # the icon read back from listes.exe and compared with src/listes.xpm
     nsis # the installer
     wine wine64 xvfb xdotool # the installer run under Wine: install, start, uninstall
 )

@@ -5,15 +5,6 @@
 
 enable_language(RC)
 
-# ImageMagick reads the XPM (its command is magick from version 7 on, convert before, a name
-# that Windows gives to a tool of its own); icoutils' icotool writes the icon.
-if(CMAKE_HOST_WIN32)
-    find_program(LISTES_IMAGEMAGICK magick REQUIRED)
-else()
-    find_program(LISTES_IMAGEMAGICK NAMES magick convert REQUIRED)
-endif()
-find_program(LISTES_ICOTOOL icotool REQUIRED)
-
 set(LISTES_WIN32_RESOURCE_DIR ${CMAKE_BINARY_DIR}/win32)
 set(LISTES_ICON_FILE ${LISTES_WIN32_RESOURCE_DIR}/listes.ico)
 set(LISTES_MANIFEST_FILE ${LISTES_WIN32_RESOURCE_DIR}/listes.manifest)
@@ -41,12 +32,11 @@ set(LISTES_COPYRIGHT "${CMAKE_MATCH_1}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/listes.manifest.in ${LISTES_MANIFEST_FILE} @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/listes.rc.in ${LISTES_WIN32_RESOURCE_DIR}/listes.rc @ONLY)
 
+# With Python alone, so that a build on Windows needs no image tools.
 add_custom_command(OUTPUT ${LISTES_ICON_FILE}
-    COMMAND ${LISTES_IMAGEMAGICK} ${PROJECT_SOURCE_DIR}/src/listes.xpm
-        ${LISTES_WIN32_RESOURCE_DIR}/listes-32.png
-    COMMAND ${LISTES_ICOTOOL} --create --bit-depth=4 --output=${LISTES_ICON_FILE}
-        ${LISTES_WIN32_RESOURCE_DIR}/listes-32.png
-    DEPENDS ${PROJECT_SOURCE_DIR}/src/listes.xpm
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/xpm2ico.py
+        ${PROJECT_SOURCE_DIR}/src/listes.xpm ${LISTES_ICON_FILE}
+    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/xpm2ico.py ${PROJECT_SOURCE_DIR}/src/listes.xpm
     COMMENT "Making the Windows icon"
     VERBATIM)
 add_custom_target(listes_win32_icon DEPENDS ${LISTES_ICON_FILE})
