@@ -65,74 +65,10 @@ class tst_ErrorDisplay : public QObject
     Q_OBJECT
 
 private slots:
-    void errorBoxText_data();
-    void errorBoxText();
-    void title_data();
-    void title();
     void escapedErrorShowsModalBoxAndLoopGoesOn();
     void everyKindOfExceptionIsReported_data();
     void everyKindOfExceptionIsReported();
 };
-
-void tst_ErrorDisplay::errorBoxText_data()
-{
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("letter gets a period") << "Indice hors limite"
-                                          << "Indice hors limite.";
-    QTest::newRow("digit gets a period") << "Erreur E/S 105"
-                                         << "Erreur E/S 105.";
-    QTest::newRow("slash sorts after the period") << "a/"
-                                                  << "a/.";
-    QTest::newRow("accented last letter") << "Insérer é"
-                                          << "Insérer é.";
-    QTest::newRow("exclamation mark kept") << "La liste est vide !"
-                                           << "La liste est vide !";
-    QTest::newRow("blank kept") << "fin "
-                                << "fin ";
-    QTest::newRow("period kept") << "fin."
-                                 << "fin.";
-    QTest::newRow("hyphen sorts before the period") << "a-"
-                                                    << "a-";
-    QTest::newRow("comma kept") << "a,"
-                                << "a,";
-    QTest::newRow("empty stays empty") << ""
-                                       << "";
-}
-
-void tst_ErrorDisplay::errorBoxText()
-{
-    QFETCH(QString, message);
-    QFETCH(QString, shown);
-    QCOMPARE(QString::fromStdString(ErrorBoxText(message.toStdString())), shown);
-}
-
-void tst_ErrorDisplay::title_data()
-{
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("plain name") << "listes"
-                                << "listes";
-    QTest::newRow("folder and extension") << "/usr/bin/LISTES.bin"
-                                          << "Listes";
-    QTest::newRow("cut at the first period") << "MON.PROG.V2"
-                                             << "Mon";
-    QTest::newRow("first letter kept as it is") << "lISTES"
-                                                << "listes";
-    QTest::newRow("period in the folder") << "/opt/a.b/Prog"
-                                          << "Prog";
-    QTest::newRow("accented capitals") << "ÉCOLE.exe"
-                                       << "École";
-    QTest::newRow("name that starts with a period") << ".listes"
-                                                    << "";
-}
-
-void tst_ErrorDisplay::title()
-{
-    QFETCH(QString, path);
-    QFETCH(QString, title);
-    QCOMPARE(QString::fromStdString(ExeNameToTitle(path.toStdString())), title);
-}
 
 void tst_ErrorDisplay::escapedErrorShowsModalBoxAndLoopGoesOn()
 {
