@@ -1,15 +1,150 @@
-// The layer's parts that are the same with every toolkit: numbers as text, the error box's text
-// and the title from the program's name.
+// The layer's parts that are the same with every toolkit: numbers as text, the error box's text,
+// the title from the program's name, and the text stream on the files of the system.
 
 #include "AppUtils.h"
 #include "Check.h"
 #include "SysUtils.h"
+#include "TextOut.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
+
+namespace fs = std::filesystem;
+
+const std::string Notice = "La liste est vide !\r\n"; // 21 bytes: six fit in the buffer
+
+// The code of the EInOutError that action raises, or 0 when it raises none.
+template <class Action> int ioError(Action &&action)
+{
+    try {
+        action();
+    } catch (const EInOutError &e) {
+        return e.ErrorCode();
+    }
+    return 0;
+}
+
+// The system's side: handles of files opened by path, as the system gives them.
+
+#ifdef _WIN32
+
+enum class Access : DWORD
+{
+    Read = GENERIC_READ,
+    Write = GENERIC_WRITE
+};
+
+TFileHandle openFile(const fs::path &path, Access access, bool create = false)
+{
+    const HANDLE handle = CreateFileW(path.c_str(), static_cast<DWORD>(access),
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, create ? CREATE_NEW : OPEN_EXISTING, 0, nullptr);
+    return handle == INVALID_HANDLE_VALUE ? TTextFile::NoHandle
+                                          : reinterpret_cast<TFileHandle>(handle);
+}
+
+void closeFile(TFileHandle handle)
+{
+    CloseHandle(reinterpret_cast<HANDLE>(handle));
+}
+
+unsigned long processId()
+{
+    return GetCurrentProcessId();
+}
+
+#else
+
+enum class Access : int
+{
+    Read = O_RDONLY,
+    Write = O_WRONLY
+};
+
+TFileHandle openFile(const fs::path &path, Access access, bool create = false)
+{
+    const int handle = open(
+        path.c_str(), static_cast<int>(access) | O_CLOEXEC | (create ? O_CREAT | O_EXCL : 0), 0600);
+    return handle < 0 ? TTextFile::NoHandle : handle;
+}
+
+void closeFile(TFileHandle handle)
+{
+    close(static_cast<int>(handle));
+}
+
+unsigned long processId()
+{
+    return static_cast<unsigned long>(getpid());
+}
+
+#endif
+
+// A handle of ours, closed when it goes.
+class OwnHandle
+{
+public:
+    explicit OwnHandle(TFileHandle handle) : FHandle(handle) {}
+    ~OwnHandle()
+    {
+        if (FHandle != TTextFile::NoHandle)
+            closeFile(FHandle);
+    }
+    OwnHandle(const OwnHandle &) = delete;
+    OwnHandle &operator=(const OwnHandle &) = delete;
+    TFileHandle get() const { return FHandle; }
+
+private:
+    TFileHandle FHandle;
+};
+
+// A new empty file in the temporary folder, open for writing; removed when it goes.
+class ScratchFile
+{
+public:
+    ScratchFile()
+        : FPath(fs::temp_directory_path() /
+                ("tst_layer-" + std::to_string(processId()) + "-" + std::to_string(++count))),
+          FHandle(openFile(FPath, Access::Write, true))
+    {
+    }
+    ~ScratchFile()
+    {
+        closeFile(FHandle);
+        std::error_code ignored;
+        fs::remove(FPath, ignored);
+    }
+    ScratchFile(const ScratchFile &) = delete;
+    ScratchFile &operator=(const ScratchFile &) = delete;
+
+    TFileHandle handle() const { return FHandle; }
+    const fs::path &path() const { return FPath; }
+    // Every byte that reached the file so far.
+    std::string contents() const
+    {
+        std::ifstream in(FPath, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    static inline int count = 0;
+    fs::path FPath;
+    TFileHandle FHandle;
+};
 
 // Numbers and errors.
 
@@ -95,6 +230,145 @@ void title()
     forEachRow(titleRows, [](const TextRow &r) { COMPARE(ExeNameToTitle(r.input), r.output); });
 }
 
+// The text stream on a file of the system.
+
+void fileGetsWholeBuffers()
+{
+    ScratchFile file;
+    CHECK(file.handle() != TTextFile::NoHandle);
+    {
+        TTextFile text(file.handle());
+        for (int i = 0; i < 6; ++i)
+            WriteLn(text, "La liste est vide !");
+        COMPARE(file.contents(), std::string()); // 126 bytes wait in the buffer
+        WriteLn(text, "La liste est vide !");
+        COMPARE(file.contents().size(), std::size_t(128));
+        COMPARE(text.Pending(), 7 * Notice.size() - 128);
+    }
+    std::string seven;
+    for (int i = 0; i < 7; ++i)
+        seven += Notice;
+    COMPARE(file.contents(), seven); // the rest when the file goes
+}
+
+void longWriteGoesOutInWholeBuffers()
+{
+    ScratchFile file;
+    TTextFile text(file.handle());
+    const std::string line(300, 'x');
+    text.Write(line);
+    COMPARE(file.contents(), line.substr(0, 256));
+    COMPARE(text.Pending(), std::size_t(44));
+}
+
+void flushWritesWhatWaits()
+{
+    ScratchFile file;
+    TTextFile text(file.handle());
+    WriteLn(text, "Insérer é");
+    COMPARE(file.contents(), std::string());
+    text.Flush();
+    COMPARE(file.contents(), std::string("Insérer é\r\n")); // as they are, accents and CR LF
+    COMPARE(text.Pending(), std::size_t(0));
+    text.Flush();
+    COMPARE(file.contents(), std::string("Insérer é\r\n"));
+}
+
+void noHandleFailsWith105EveryTime()
+{
+    TTextFile text(TTextFile::NoHandle);
+    COMPARE(ioError([&] { WriteLn(text, "La liste est vide !"); }), 105);
+    COMPARE(ioError([&] { WriteLn(text, "La liste est vide !"); }), 105);
+    COMPARE(text.Pending(), std::size_t(0));
+}
+
+// A handle that takes no write, and the error code that the system gives for it.
+struct UnwritableRow
+{
+    const char *tag;
+    TFileHandle (*open)(const ScratchFile &);
+    int error;
+};
+
+TFileHandle readOnly(const ScratchFile &file)
+{
+    return openFile(file.path(), Access::Read);
+}
+
+const UnwritableRow unwritableRows[] = {
+#ifdef _WIN32
+    {"handle opened for reading", readOnly, ERROR_ACCESS_DENIED},
+#else
+    {"descriptor opened for reading", readOnly, EBADF},
+    {"full device", [](const ScratchFile &) { return openFile("/dev/full", Access::Write); },
+     ENOSPC},
+#endif
+};
+
+void writeFailureGivesTheSystemsCode()
+{
+    forEachRow(unwritableRows, [](const UnwritableRow &r) {
+        ScratchFile file;
+        const OwnHandle handle(r.open(file));
+        CHECK(handle.get() != TTextFile::NoHandle);
+        TTextFile text(handle.get());
+        COMPARE(ioError([&] { text.Write(std::string(128, 'x')); }), r.error);
+        COMPARE(text.Pending(), std::size_t(0)); // what could not be delivered is dropped
+        COMPARE(ioError([&] { WriteLn(text, "La liste est vide !"); }), 0); // buffered again
+        COMPARE(ioError([&] { text.Flush(); }), r.error);
+    });
+}
+
+void failedFlushOnDestructionIsSilent()
+{
+    forEachRow(unwritableRows, [](const UnwritableRow &r) {
+        ScratchFile file;
+        const OwnHandle handle(r.open(file));
+        CHECK(handle.get() != TTextFile::NoHandle);
+        TTextFile text(handle.get());
+        WriteLn(text, "La liste est vide !");
+        COMPARE(text.Pending(), Notice.size());
+        // A failure leaving the destructor here would end the process.
+    });
+}
+
+#ifdef _WIN32
+
+void deviceGetsEachLineAtOnce()
+{
+    const OwnHandle device(openFile(L"NUL", Access::Write));
+    CHECK(device.get() != TTextFile::NoHandle);
+    TTextFile text(device.get());
+    WriteLn(text, "La liste est vide !");
+    COMPARE(text.Pending(), std::size_t(0));
+}
+
+// The standard output is asked of the system at each opening, so that a write that found none
+// is tried again at the next.
+void standardOutputIsAskedForAtEachOpening()
+{
+    struct Restore
+    {
+        HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
+        ~Restore() { SetStdHandle(STD_OUTPUT_HANDLE, saved); }
+    } restore;
+    ScratchFile file;
+    TTextFile text(TTextFile::StandardOutput{});
+
+    SetStdHandle(STD_OUTPUT_HANDLE, nullptr);
+    COMPARE(ioError([&] { WriteLn(text, "La liste est vide !"); }), 105);
+    SetStdHandle(STD_OUTPUT_HANDLE, INVALID_HANDLE_VALUE);
+    COMPARE(ioError([&] { WriteLn(text, "La liste est vide !"); }), 105);
+    COMPARE(text.Pending(), std::size_t(0));
+
+    SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(file.handle()));
+    COMPARE(ioError([&] { WriteLn(text, "La liste est vide !"); }), 0);
+    COMPARE(ioError([&] { text.Flush(); }), 0);
+    COMPARE(file.contents(), Notice);
+}
+
+#endif
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -105,5 +379,15 @@ int main(int argc, char *argv[])
                         CASE(inOutErrorCarriesItsCode),
                         CASE(errorBoxText),
                         CASE(title),
+                        CASE(fileGetsWholeBuffers),
+                        CASE(longWriteGoesOutInWholeBuffers),
+                        CASE(flushWritesWhatWaits),
+                        CASE(noHandleFailsWith105EveryTime),
+                        CASE(writeFailureGivesTheSystemsCode),
+                        CASE(failedFlushOnDestructionIsSilent),
+#ifdef _WIN32
+                        CASE(deviceGetsEachLineAtOnce),
+                        CASE(standardOutputIsAskedForAtEachOpening),
+#endif
                     });
 }

@@ -100,12 +100,9 @@ class tst_TextOut : public QObject
 
 private slots:
     void initTestCase();
-    void fileGetsWholeBuffers();
     void pipeGetsWholeBuffers();
     void terminalGetsEachLineAtOnce();
-    void noHandleFailsWith105EveryTime();
     void brokenPipeIsAWriteError();
-    void fullDeviceIsAWriteError();
     void failedFlushAtTheEndIsSilent();
     void closedStandardOutputStaysOurs();
 };
@@ -113,24 +110,6 @@ private slots:
 void tst_TextOut::initTestCase()
 {
     ClaimStandardHandles(); // a broken pipe must give EPIPE, not end the test
-}
-
-void tst_TextOut::fileGetsWholeBuffers()
-{
-    QTemporaryFile file;
-    QVERIFY(file.open());
-    {
-        TTextFile text(file.handle());
-        for (int i = 0; i < 6; ++i)
-            WriteLn(text, "La liste est vide !");
-        QCOMPARE(file.size(), 0); // 126 bytes wait in the buffer
-        WriteLn(text, "La liste est vide !");
-        QCOMPARE(file.size(), 128);
-        QCOMPARE(text.Pending(), 7 * Notice.size() - 128);
-    }
-    QCOMPARE(file.size(), 7 * Notice.size()); // the rest when the file goes
-    QVERIFY(file.seek(0));
-    QCOMPARE(file.readAll(), Notice.repeated(7));
 }
 
 void tst_TextOut::pipeGetsWholeBuffers()
@@ -159,14 +138,6 @@ void tst_TextOut::terminalGetsEachLineAtOnce()
     QVERIFY2(seen.startsWith("La liste est vide !"), seen); // the line discipline may add a CR
 }
 
-void tst_TextOut::noHandleFailsWith105EveryTime()
-{
-    TTextFile text(TTextFile::NoHandle);
-    QCOMPARE(ioError([&] { WriteLn(text, "La liste est vide !"); }), 105);
-    QCOMPARE(ioError([&] { WriteLn(text, "La liste est vide !"); }), 105);
-    QCOMPARE(text.Pending(), std::size_t(0));
-}
-
 void tst_TextOut::brokenPipeIsAWriteError()
 {
     Pipe p;
@@ -178,18 +149,6 @@ void tst_TextOut::brokenPipeIsAWriteError()
     QCOMPARE(text.Pending(), std::size_t(0)); // what could not be delivered is dropped
     WriteLn(text, "La liste est vide !");
     QCOMPARE(ioError([&] { text.Flush(); }), EPIPE);
-}
-
-void tst_TextOut::fullDeviceIsAWriteError()
-{
-    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
-    if (full < 0)
-        QSKIP("no /dev/full here");
-    TTextFile text(full);
-    QCOMPARE(ioError([&] { text.Write(QByteArray(128, 'x').toStdString()); }), ENOSPC);
-    QCOMPARE(ioError([&] { WriteLn(text, "La liste est vide !"); }), 0); // buffered again
-    QCOMPARE(ioError([&] { text.Flush(); }), ENOSPC);
-    close(full);
 }
 
 // Output on a full device: the line waits in the buffer, and the flush at the end of the process
