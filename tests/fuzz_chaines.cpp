@@ -532,6 +532,10 @@ int main(int argc, char *argv[])
     Totals fromCorpus;
     for (const fs::path &path : corpus) {
         std::vector<fs::path> files;
+        if (!fs::exists(path)) {
+            std::fprintf(stderr, "FAIL %s: no such file or folder\n", path.string().c_str());
+            return 1;
+        }
         if (fs::is_directory(path)) {
             for (const auto &entry : fs::directory_iterator(path))
                 if (entry.is_regular_file())
