@@ -1,0 +1,624 @@
+// listes_driver.exe: reads the windows of a Windows program back through the Win32 API for the
+// end-to-end tests under Wine, and starts programs the way Windows' shell does.
+//
+//     listes_driver.exe COMMAND [ARGUMENT...]     one command, one answer, then the exit
+//     listes_driver.exe serve                     commands on standard input, one a line
+//
+// In serve mode a command is a line of UTF-8 fields separated by tabs; each answer is one
+// line of JSON on standard output, in ASCII (other characters as \u escapes). An answer is an
+// object; a failed command answers {"error": "..."} and the driver goes on. Commands:
+//
+//   windows                       the visible top-level windows: hwnd, pid, exe, class, text
+//   form PID                      the visible top-level window of process PID that is not a
+//                                 message box, with its rectangles, state and children
+//   box PID                       the message box (class #32770) of process PID, or null:
+//                                 its caption, text (control 0xFFFF), icon, owner, buttons
+//   focus HWND                    the focus and the active window of HWND's thread
+//   text HWND                     the text of a window (WM_GETTEXT, any length)
+//   click HWND [TIMES]            posts BM_CLICK to a button, once or TIMES times (does not
+//                                 wait for its handler)
+//   close HWND                    posts WM_CLOSE to a window
+//   start [--maximized] [--minimized] [--no-stdout] PROGRAM [ARGUMENT...]
+//                                 starts a program; with --no-stdout it gets no standard
+//                                 handles at all (STARTF_USESTDHANDLES with NULL handles)
+//   wait PID MILLISECONDS         waits for a process started here to end: its exit code
+//   kill PID                      ends a process started here
+//   dpi                           the system's pixels per inch
+//   quit                          ends serve mode
+//
+// Rectangles are [left, top, width, height] in physical pixels: the driver is DPI-aware.
+
+#ifndef UNICODE
+#define UNICODE
+#endif
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// How long a message sent to another program's window may take before the driver gives up:
+// a window whose thread is stuck must not hang the driver.
+constexpr UINT SendTimeoutMs = 5000;
+
+// --- JSON output ------------------------------------------------------------------------------
+
+// An answer being written, value by value; commas go in where they belong.
+class Json
+{
+public:
+    Json &Begin(char bracket)
+    {
+        Separate();
+        FText += bracket;
+        FComma = false;
+        return *this;
+    }
+    Json &End(char bracket)
+    {
+        FText += bracket;
+        FComma = true;
+        return *this;
+    }
+    Json &Key(const char *key)
+    {
+        Separate();
+        Quoted(Widen(key));
+        FText += ':';
+        FComma = false;
+        return *this;
+    }
+    Json &String(const std::wstring &text) { return Value([&] { Quoted(text); }); }
+    Json &String(const char *text) { return String(Widen(text)); }
+    Json &Number(long long value) { return Value([&] { FText += std::to_string(value); }); }
+    Json &Bool(bool value) { return Value([&] { FText += value ? "true" : "false"; }); }
+    Json &Null() { return Value([&] { FText += "null"; }); }
+    Json &Rect(const RECT &r)
+    {
+        Begin('[');
+        Number(r.left).Number(r.top).Number(r.right - r.left).Number(r.bottom - r.top);
+        return End(']');
+    }
+    Json &Handle(HWND hwnd)
+    {
+        return Number(static_cast<long long>(reinterpret_cast<INT_PTR>(hwnd)));
+    }
+
+    const std::string &Text() const { return FText; }
+
+private:
+    template <typename Write> Json &Value(Write write)
+    {
+        Separate();
+        write();
+        FComma = true;
+        return *this;
+    }
+    void Separate()
+    {
+        if (FComma)
+            FText += ',';
+        FComma = false;
+    }
+    // In ASCII: anything else as \u escapes of its UTF-16 code units.
+    void Quoted(const std::wstring &text)
+    {
+        FText += '"';
+        for (wchar_t c : text) {
+            if (c == L'"' || c == L'\\') {
+                FText += '\\';
+                FText += char(c);
+            } else if (c >= 0x20 && c < 0x7f) {
+                FText += char(c);
+            } else {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
+                FText += escaped;
+            }
+        }
+        FText += '"';
+    }
+    static std::wstring Widen(const char *text)
+    {
+        std::wstring wide;
+        for (; *text; ++text)
+            wide += wchar_t(static_cast<unsigned char>(*text));
+        return wide;
+    }
+
+    std::string FText;
+    bool FComma = false;
+};
+
+void WriteLine(const std::string &line)
+{
+    const std::string data = line + "\n";
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD written = 0;
+    for (std::size_t done = 0; done < data.size(); done += written) {
+        if (!WriteFile(out, data.data() + done, DWORD(data.size() - done), &written, nullptr))
+            ExitProcess(3);
+    }
+}
+
+// --- reading windows --------------------------------------------------------------------------
+
+std::wstring Utf8ToWide(const std::string &text)
+{
+    if (text.empty())
+        return {};
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring wide(size_t(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), size);
+    return wide;
+}
+
+HWND ParseHandle(const std::wstring &text)
+{
+    wchar_t *end = nullptr;
+    const long long value = std::wcstoll(text.c_str(), &end, 0);
+    if (text.empty() || *end != L'\0')
+        throw std::runtime_error("not a window handle");
+    HWND hwnd = reinterpret_cast<HWND>(static_cast<INT_PTR>(value));
+    if (!IsWindow(hwnd))
+        throw std::runtime_error("no such window");
+    return hwnd;
+}
+
+DWORD ParseNumber(const std::wstring &text)
+{
+    wchar_t *end = nullptr;
+    const unsigned long value = std::wcstoul(text.c_str(), &end, 0);
+    if (text.empty() || *end != L'\0')
+        throw std::runtime_error("not a number");
+    return DWORD(value);
+}
+
+std::wstring ClassOf(HWND hwnd)
+{
+    wchar_t name[256] = {};
+    GetClassNameW(hwnd, name, 256);
+    return name;
+}
+
+// The text of a window of any process, of any length: WM_GETTEXT, which reaches an edit
+// box's contents where GetWindowText, for another process's window, reads only its caption.
+std::wstring TextOf(HWND hwnd)
+{
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, SendTimeoutMs,
+                             &length))
+        throw std::runtime_error("the window does not answer WM_GETTEXTLENGTH");
+    std::wstring text(size_t(length) + 1, L'\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, WPARAM(text.size()),
+                             reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                             SendTimeoutMs, &copied))
+        throw std::runtime_error("the window does not answer WM_GETTEXT");
+    text.resize(size_t(copied));
+    return text;
+}
+
+std::wstring ExeOf(DWORD pid)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process)
+        return {};
+    wchar_t path[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    std::wstring name;
+    if (QueryFullProcessImageNameW(process, 0, path, &size)) {
+        name = path;
+        name = name.substr(name.find_last_of(L"\\/") + 1);
+    }
+    CloseHandle(process);
+    return name;
+}
+
+RECT WindowRect(HWND hwnd)
+{
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return r;
+}
+
+// The client area's place on screen and its size.
+RECT ClientRect(HWND hwnd)
+{
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
+
+// A child's window rectangle in its parent's client coordinates.
+RECT RectInParent(HWND child)
+{
+    RECT r = WindowRect(child);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
+
+std::vector<HWND> TopLevelWindows()
+{
+    std::vector<HWND> found;
+    EnumWindows(
+        [](HWND hwnd, LPARAM list) -> BOOL {
+            reinterpret_cast<std::vector<HWND> *>(list)->push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+DWORD ProcessOf(HWND hwnd)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    return pid;
+}
+
+bool IsMessageBox(HWND hwnd) { return ClassOf(hwnd) == L"#32770"; }
+
+// The visible top-level windows of a process, message boxes or not.
+std::vector<HWND> WindowsOf(DWORD pid, bool boxes)
+{
+    std::vector<HWND> found;
+    for (HWND hwnd : TopLevelWindows()) {
+        if (ProcessOf(hwnd) == pid && IsWindowVisible(hwnd) && IsMessageBox(hwnd) == boxes)
+            found.push_back(hwnd);
+    }
+    return found;
+}
+
+void Window(Json &json, HWND hwnd)
+{
+    const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+    json.Key("hwnd").Handle(hwnd);
+    json.Key("class").String(ClassOf(hwnd));
+    json.Key("id").Number(GetDlgCtrlID(hwnd));
+    json.Key("text").String(TextOf(hwnd));
+    json.Key("style").Number(static_cast<long long>(static_cast<DWORD>(style)));
+    json.Key("exstyle").Number(
+        static_cast<long long>(static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE))));
+    json.Key("tabstop").Bool((style & WS_TABSTOP) != 0);
+    json.Key("visible").Bool(IsWindowVisible(hwnd) != FALSE);
+    json.Key("enabled").Bool(IsWindowEnabled(hwnd) != FALSE);
+}
+
+void Focus(Json &json, HWND hwnd)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(hwnd, nullptr), &info))
+        throw std::runtime_error("GetGUIThreadInfo failed");
+    json.Key("focus").Handle(info.hwndFocus);
+    json.Key("focus_id").Number(info.hwndFocus ? GetDlgCtrlID(info.hwndFocus) : 0);
+    json.Key("active").Handle(info.hwndActive);
+    json.Key("foreground").Handle(GetForegroundWindow());
+}
+
+void Form(Json &json, DWORD pid)
+{
+    const std::vector<HWND> forms = WindowsOf(pid, false);
+    if (forms.size() != 1) {
+        json.Key("form").Null();
+        json.Key("count").Number(static_cast<long long>(forms.size()));
+        return;
+    }
+    HWND form = forms[0];
+    json.Key("form").Begin('{');
+    Window(json, form);
+    json.Key("rect").Rect(WindowRect(form));
+    json.Key("client").Rect(ClientRect(form));
+    json.Key("maximized").Bool(IsZoomed(form) != FALSE);
+    json.Key("minimized").Bool(IsIconic(form) != FALSE);
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(form, &placement);
+    json.Key("show").Number(placement.showCmd);
+    json.Key("normal").Rect(placement.rcNormalPosition);
+    Focus(json, form);
+    // The children in Z order, which is the order of their creation and the dialog manager's
+    // tab order.
+    json.Key("children").Begin('[');
+    for (HWND child = GetWindow(form, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        json.Begin('{');
+        Window(json, child);
+        json.Key("rect").Rect(RectInParent(child));
+        json.Key("screen").Rect(WindowRect(child));
+        json.End('}');
+    }
+    json.End(']');
+    json.End('}');
+}
+
+void Box(Json &json, DWORD pid)
+{
+    const std::vector<HWND> boxes = WindowsOf(pid, true);
+    if (boxes.empty()) {
+        json.Key("box").Null();
+        return;
+    }
+    HWND box = boxes[0];
+    HWND owner = GetWindow(box, GW_OWNER);
+    json.Key("box").Begin('{');
+    json.Key("hwnd").Handle(box);
+    json.Key("caption").String(TextOf(box));
+    HWND message = GetDlgItem(box, 0xFFFF);
+    if (message)
+        json.Key("text").String(TextOf(message));
+    else
+        json.Key("text").Null();
+    // The icon: control 0x14 in Windows' message box, 0x440 (stc1) in Wine's.
+    HWND icon = nullptr;
+    for (int id : {0x14, 0x440}) {
+        if (!icon)
+            icon = GetDlgItem(box, id);
+    }
+    json.Key("icon").Bool(icon != nullptr && IsWindowVisible(icon));
+    if (icon) {
+        json.Key("icon_id").Number(GetDlgCtrlID(icon));
+        json.Key("icon_rect").Rect(WindowRect(icon));
+    }
+    json.Key("rect").Rect(WindowRect(box));
+    json.Key("client").Rect(ClientRect(box));
+    json.Key("owner").Handle(owner);
+    json.Key("owner_enabled").Bool(owner != nullptr && IsWindowEnabled(owner));
+    json.Key("count").Number(static_cast<long long>(boxes.size()));
+    Focus(json, box);
+    json.Key("buttons").Begin('[');
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassOf(child) == L"Button") {
+            json.Begin('{');
+            json.Key("hwnd").Handle(child);
+            json.Key("id").Number(GetDlgCtrlID(child));
+            json.Key("text").String(TextOf(child));
+            json.Key("screen").Rect(WindowRect(child));
+            json.End('}');
+        }
+    }
+    json.End(']');
+    json.End('}');
+}
+
+// --- starting programs ------------------------------------------------------------------------
+
+std::map<DWORD, HANDLE> started; // processes started here, by id, for their exit code
+
+std::wstring QuoteArgument(const std::wstring &argument)
+{
+    if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos)
+        return argument;
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, L'\\');
+    return quoted + L"\"";
+}
+
+void Start(Json &json, const std::vector<std::wstring> &args)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    // Never the driver's own handles: its standard output carries its answers. By default the
+    // null device, so that a program that writes has somewhere to write to.
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    HANDLE null = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
+                              0, nullptr);
+    if (null == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot open NUL");
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = null;
+    std::size_t i = 1;
+    for (; i < args.size() && args[i].rfind(L"--", 0) == 0; ++i) {
+        if (args[i] == L"--maximized") {
+            startup.dwFlags |= STARTF_USESHOWWINDOW;
+            startup.wShowWindow = SW_SHOWMAXIMIZED;
+        } else if (args[i] == L"--minimized") {
+            startup.dwFlags |= STARTF_USESHOWWINDOW;
+            startup.wShowWindow = SW_SHOWMINIMIZED;
+        } else if (args[i] == L"--no-stdout") {
+            // What a program started from the desktop has: no standard handles.
+            startup.hStdInput = startup.hStdOutput = startup.hStdError = nullptr;
+        } else {
+            CloseHandle(null);
+            throw std::runtime_error("unknown option of start");
+        }
+    }
+    if (i >= args.size()) {
+        CloseHandle(null);
+        throw std::runtime_error("start: no program");
+    }
+    std::wstring commandLine;
+    for (std::size_t j = i; j < args.size(); ++j)
+        commandLine += (j > i ? L" " : L"") + QuoteArgument(args[j]);
+    PROCESS_INFORMATION process{};
+    const BOOL created = CreateProcessW(args[i].c_str(), commandLine.data(), nullptr, nullptr,
+                                        TRUE, 0, nullptr, nullptr, &startup, &process);
+    const DWORD error = GetLastError();
+    CloseHandle(null);
+    if (!created)
+        throw std::runtime_error("CreateProcessW failed with error " + std::to_string(error));
+    CloseHandle(process.hThread);
+    started[process.dwProcessId] = process.hProcess;
+    json.Key("pid").Number(process.dwProcessId);
+}
+
+void Wait(Json &json, DWORD pid, DWORD milliseconds)
+{
+    const auto found = started.find(pid);
+    if (found == started.end())
+        throw std::runtime_error("no process of that id was started here");
+    if (WaitForSingleObject(found->second, milliseconds) != WAIT_OBJECT_0) {
+        json.Key("exited").Bool(false);
+        return;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(found->second, &code);
+    CloseHandle(found->second);
+    started.erase(found);
+    json.Key("exited").Bool(true);
+    json.Key("code").Number(code);
+}
+
+void Kill(Json &json, DWORD pid)
+{
+    const auto found = started.find(pid);
+    if (found == started.end())
+        throw std::runtime_error("no process of that id was started here");
+    json.Key("killed").Bool(TerminateProcess(found->second, 1) != FALSE);
+    WaitForSingleObject(found->second, SendTimeoutMs);
+    CloseHandle(found->second);
+    started.erase(found);
+}
+
+// --- commands ---------------------------------------------------------------------------------
+
+void Need(const std::vector<std::wstring> &args, std::size_t count)
+{
+    if (args.size() != count + 1)
+        throw std::runtime_error("wrong number of arguments");
+}
+
+// Runs one command; false for quit.
+bool Run(const std::vector<std::wstring> &args)
+{
+    Json json;
+    json.Begin('{');
+    try {
+        if (args.empty())
+            throw std::runtime_error("no command");
+        const std::wstring &command = args[0];
+        if (command == L"quit") {
+            return false;
+        } else if (command == L"windows") {
+            Need(args, 0);
+            json.Key("windows").Begin('[');
+            for (HWND hwnd : TopLevelWindows()) {
+                if (!IsWindowVisible(hwnd))
+                    continue;
+                const DWORD pid = ProcessOf(hwnd);
+                json.Begin('{');
+                json.Key("hwnd").Handle(hwnd);
+                json.Key("pid").Number(pid);
+                json.Key("exe").String(ExeOf(pid));
+                json.Key("class").String(ClassOf(hwnd));
+                json.Key("text").String(TextOf(hwnd));
+                json.End('}');
+            }
+            json.End(']');
+        } else if (command == L"form") {
+            Need(args, 1);
+            Form(json, ParseNumber(args[1]));
+        } else if (command == L"box") {
+            Need(args, 1);
+            Box(json, ParseNumber(args[1]));
+        } else if (command == L"focus") {
+            Need(args, 1);
+            Focus(json, ParseHandle(args[1]));
+        } else if (command == L"text") {
+            Need(args, 1);
+            json.Key("text").String(TextOf(ParseHandle(args[1])));
+        } else if (command == L"click") {
+            if (args.size() != 2 && args.size() != 3)
+                throw std::runtime_error("wrong number of arguments");
+            // Posted, not sent: a click that brings up a modal box would block SendMessage
+            // until the box is closed.
+            HWND button = ParseHandle(args[1]);
+            const DWORD times = args.size() == 3 ? ParseNumber(args[2]) : 1;
+            DWORD posted = 0;
+            while (posted < times && PostMessageW(button, BM_CLICK, 0, 0))
+                ++posted;
+            json.Key("posted").Number(posted);
+        } else if (command == L"close") {
+            Need(args, 1);
+            json.Key("posted").Bool(PostMessageW(ParseHandle(args[1]), WM_CLOSE, 0, 0) != FALSE);
+        } else if (command == L"start") {
+            Start(json, args);
+        } else if (command == L"kill") {
+            Need(args, 1);
+            Kill(json, ParseNumber(args[1]));
+        } else if (command == L"wait") {
+            Need(args, 2);
+            Wait(json, ParseNumber(args[1]), ParseNumber(args[2]));
+        } else if (command == L"dpi") {
+            Need(args, 0);
+            HDC screen = GetDC(nullptr);
+            json.Key("dpi").Number(GetDeviceCaps(screen, LOGPIXELSY));
+            ReleaseDC(nullptr, screen);
+        } else {
+            throw std::runtime_error("unknown command");
+        }
+    } catch (const std::exception &e) {
+        json = Json();
+        json.Begin('{');
+        json.Key("error").String(e.what());
+    }
+    json.End('}');
+    WriteLine(json.Text());
+    return true;
+}
+
+// Reads one line of standard input; false at its end.
+bool ReadLine(std::string &line)
+{
+    line.clear();
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    char c;
+    DWORD read = 0;
+    while (ReadFile(in, &c, 1, &read, nullptr) && read == 1) {
+        if (c == '\n')
+            return true;
+        if (c != '\r')
+            line += c;
+    }
+    return !line.empty();
+}
+
+std::vector<std::wstring> Fields(const std::string &line)
+{
+    std::vector<std::wstring> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', start);
+        fields.push_back(Utf8ToWide(line.substr(start, tab - start)));
+        if (tab == std::string::npos)
+            return fields;
+        start = tab + 1;
+    }
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv)
+{
+    // Physical pixels, whatever the screen's density.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+
+    std::vector<std::wstring> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == L"serve") {
+        std::string line;
+        while (ReadLine(line)) {
+            if (!line.empty() && !Run(Fields(line)))
+                break;
+        }
+        return 0;
+    }
+    Run(args);
+    return 0;
+}

@@ -1,0 +1,220 @@
+"""The six buttons on the program's list: results, refusals in the error box, the box being
+modal, what the user types into the edit box, the keyboard, and an edit box past 32,767
+characters."""
+
+import os
+import subprocess
+
+from suite import case, check, equal
+from wine_harness import exe_title, wait_equal, wait_for
+
+ELEVEN = "1 2 3 4 5 6 7 8 9 10 11 "
+
+
+def shown(*values):
+    """The edit box's text for these values: each followed by one blank."""
+    return "".join(f"{value} " for value in values)
+
+
+def click_and_settle(program, caption):
+    """Clicks a button that shows nothing, then proves the click was handled without an
+    error box: a mark typed into the edit box afterwards arrives (a box would take it)."""
+    before = program.edit_text()
+    program.click(caption)
+    program.type_at_end_of_edit("z")
+    program.key("BackSpace")
+    wait_equal(program.edit_text, before, "the edit box once the mark is taken back")
+
+
+def ajouter(program):
+    program.click("Ajouter")
+    wait_equal(program.edit_text, ELEVEN, "the edit box after Ajouter")
+
+
+def voir(program, expected):
+    program.type_at_end_of_edit("z")  # Voir must overwrite this
+    program.click("Voir")
+    wait_equal(program.edit_text, expected, "the edit box after Voir")
+
+
+def icon_colour(session, rect):
+    """The mean red, green and blue of a rectangle of the screen, each 0 to 1."""
+    x, y, width, height = rect
+    shot = subprocess.run(["import", "-window", "root", "png:-"], env=session.env,
+                          capture_output=True, check=True, timeout=10).stdout
+    out = subprocess.run(
+        ["convert", "png:-", "-crop", f"{width}x{height}+{x}+{y}", "+repage", "-format",
+         "%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]", "info:"],
+        input=shot, capture_output=True, check=True, timeout=10).stdout
+    return tuple(float(value) for value in out.split())
+
+
+def check_error_box(program, message):
+    """The error box that is up: the system's, owned by the form, which it disables; the
+    caption is the title from the executable's name; the text is message; the icon is the
+    stop sign (red)."""
+    box = program.wait_error_box()
+    equal((box["caption"], box["text"]), (exe_title(program.path), message),
+          "the error box (caption, text)")
+    equal(box["owner"], program.hwnd, "the box's owner")
+    equal(box["owner_enabled"], False, "the form enabled while the box is up")
+    equal([b["text"].replace("&", "") for b in box["buttons"]], ["OK"], "the box's buttons")
+    check(box["icon"], "the box shows no icon (control 0x14, or Wine's 0x440)")
+    red, green, blue = icon_colour(program.session, box["icon_rect"])
+    check(red - max(green, blue) > 0.15,
+          f"the box's icon is not the red stop sign: mean red, green, blue "
+          f"{red:.2f}, {green:.2f}, {blue:.2f}")
+    return box
+
+
+# From a fresh start: Ajouter, then a second button, then Voir.
+@case("actions", [
+    ("Supprimer", "Supprimer", shown(1, 2, 3, 4, 5, 6, 8, 9, 10, 11)),
+    ("Modifier", "Modifier", shown(1, 2, 3, 4, 25, 6, 7, 8, 9, 10, 11)),
+    ("Recherche", "Recherche", ELEVEN),
+    ("Insérer", "Insérer", shown(1, 2, 3, 4, 5, 746, 6, 7, 8, 9, 10, 11)),
+    ("Ajouter again", "Ajouter", ELEVEN + ELEVEN),
+])
+def second_button_then_voir(context, second, expected):
+    program = context.start()
+    ajouter(program)
+    if second == "Ajouter":
+        # Shows the eleven values added, not the whole list.
+        program.type_at_end_of_edit("z")
+        program.click("Ajouter")
+        wait_equal(program.edit_text, ELEVEN, "the edit box after Ajouter again")
+    else:
+        program.click(second)
+        # The edit box keeps what Ajouter put there; typing into it proves the click was
+        # handled and no error box came up.
+        program.type_at_end_of_edit("z")
+        equal(program.edit_text(), ELEVEN + "z", "the edit box after " + second)
+    voir(program, expected)
+    equal(program.error_box(), None, "an error box")
+
+
+# A refused action shows its message in the error box; once the box is dismissed with its OK
+# button the form is enabled again and the list is as it was.
+@case("actions", [
+    ("Supprimer on the empty list", [], "Supprimer", "La liste est vide.", None),
+    ("Supprimer on 6 elements", ["Ajouter"] + ["Supprimer"] * 5, "Supprimer",
+     "Indice hors limite.", shown(1, 2, 3, 4, 5, 6)),
+    ("Recherche on the empty list", [], "Recherche", "La liste est vide.", None),
+    ("Insérer on the empty list", [], "Insérer", "Indice hors limite.", None),
+    ("Modifier on the empty list", [], "Modifier", "La liste est vide.", None),
+    ("Modifier with no 5 left", ["Ajouter", "Modifier"], "Modifier", "Indice hors limite.",
+     shown(1, 2, 3, 4, 25, 6, 7, 8, 9, 10, 11)),
+])
+def refusal(context, before, action, message, list_after):
+    program = context.start()
+    for caption in before:
+        if caption == "Ajouter":
+            ajouter(program)
+        else:
+            click_and_settle(program, caption)
+    text_before = program.edit_text()
+    program.click(action)
+    check_error_box(program, message)
+    program.dismiss_error_box()
+    equal(program.form()["enabled"], True, "the form enabled once the box has gone")
+    equal(program.edit_text(), text_before, "the edit box after the refusal")
+    if list_after is not None:
+        voir(program, list_after)
+
+
+# While the error box is up, the form takes no click: the Ajouter clicked under it never fills
+# the list, so Recherche is refused again as on the empty list. A click posted to the button
+# (BM_CLICK) is handled only once the box has gone.
+@case("actions")
+def error_box_is_modal(context):
+    program = context.start()
+    program.click("Supprimer")
+    box = check_error_box(program, "La liste est vide.")
+    form = program.form()
+    ajouter_rect = program.child("Ajouter")["screen"]
+    program.click_rect(ajouter_rect)  # on the disabled form, beside the box
+    x, y, width, height = box["rect"]
+    left, top, right, bottom = ajouter_rect[0], ajouter_rect[1], \
+        ajouter_rect[0] + ajouter_rect[2], ajouter_rect[1] + ajouter_rect[3]
+    check(right <= x or left >= x + width or bottom <= y or top >= y + height,
+          f"Ajouter {ajouter_rect} is under the box {box['rect']}: the click proves nothing")
+    equal(program.box()["hwnd"], box["hwnd"], "the box after a click on the form")
+    equal(program.edit_text(), "", "the edit box after a click on the disabled form")
+    equal(form["enabled"], False, "the form while the box is up")
+    program.dismiss_error_box()
+    equal(program.edit_text(), "", "the edit box once the box has gone")
+    program.click("Recherche")
+    check_error_box(program, "La liste est vide.")
+    program.dismiss_error_box()
+
+
+# Text typed into the edit box stays through the actions that show nothing, and the next
+# Ajouter or successful Voir overwrites it. Wine's edit box has no Ctrl+A: End, then
+# Shift+Home selects all.
+@case("actions", [
+    ("by Voir", "Voir", shown(1, 2, 3, 4, 25, 746, 7, 8, 9, 10, 11)),
+    ("by Ajouter", "Ajouter", ELEVEN),
+])
+def typed_text_kept_then_overwritten(context, overwriting, expected):
+    program = context.start()
+    ajouter(program)
+    program.click(None)
+    program.key("End", "shift+Home")
+    program.type("bonjour")
+    wait_equal(program.edit_text, "bonjour", "the typed text")
+    for caption in ["Recherche", "Modifier", "Insérer", "Supprimer"]:
+        program.click(caption)
+    program.type_at_end_of_edit("!")
+    equal(program.edit_text(), "bonjour!", "the typed text after four actions")
+    program.click(overwriting)
+    wait_equal(program.edit_text, expected, "the edit box after " + overwriting)
+
+
+# Space presses the focused button: Ajouter has the focus at start, Shift+Tab goes back
+# round to Insérer, and three Tabs from there reach Voir. Enter and Escape click nothing:
+# there is no default or cancel button.
+@case("actions")
+def keyboard_tab_space_enter_escape(context):
+    program = context.start()
+    wait_equal(program.focused, "Ajouter", "the control focused at start")
+    program.key("space")
+    wait_equal(program.edit_text, ELEVEN, "the edit box after Space on Ajouter")
+    program.key("shift+Tab")
+    wait_equal(program.focused, "Insérer", "the control focused after Shift+Tab")
+    program.key("space", "Tab", "Tab", "Tab")
+    wait_equal(program.focused, "Voir", "the control focused after three Tabs")
+    program.key("space")
+    after_voir = shown(1, 2, 3, 4, 5, 746, 6, 7, 8, 9, 10, 11)
+    wait_equal(program.edit_text, after_voir, "the edit box after Space on Voir")
+    program.key("Tab")
+    wait_equal(program.focused, "", "the edit box focused after Tab")
+    program.key("End")  # Tab into an edit box selects all of its text
+    program.key("Return", "Escape")
+    program.type("z")  # arrives only once Return and Escape have been handled
+    wait_equal(program.edit_text, after_voir + "z", "the edit box after Return, Escape, z")
+    equal(program.error_box(), None, "an error box after Return and Escape")
+    equal(program.focused(), "", "the control focused after Return and Escape")
+    program.click("Voir")
+    wait_equal(program.edit_text, after_voir, "the list after Return and Escape")
+
+
+# The edit box has no length limit: Voir fills it with more than 32,767 characters (Windows'
+# default limit of a single-line edit box; Wine's is 30,000), the driver reads them all back,
+# and the user can still type at its end.
+@case("actions")
+def edit_box_past_32767_characters(context):
+    program = context.start()
+    times = 32768 // len(ELEVEN) + 1  # Ajouter clicks: 1366 times 11 values
+    program.post_click("Ajouter", times)
+    expected = ELEVEN * times
+    program.post_click("Voir")
+    wait_equal(lambda: len(program.edit_text()), len(expected),
+               "the length of the edit box's text after Voir", deadline=30)
+    check(program.edit_text() == expected, "the edit box's text after Voir is not the list")
+    program.click(None)
+    program.key("End")
+    program.type("fin")
+    # The typed text, or where the box stopped taking it.
+    wait_equal(lambda: (len(program.edit_text()), program.edit_text()[-5:]),
+               (len(expected) + 3, "11 fin"[-5:]), "the length and end of the text after "
+               "typing at its end")

@@ -1,0 +1,110 @@
+"""Standard output: the notice that Voir writes on the empty list, to a file and to a pipe
+through the 128-byte buffer, seen from outside; and the error box when the program has no
+standard output at all, as when started from the desktop."""
+
+import os
+import select
+import time
+
+from action_cases import check_error_box
+from suite import case, equal
+from wine_harness import DEFAULT_DEADLINE, Timeout, wait_equal
+
+NOTICE = b"La liste est vide !\r\n"  # 21 bytes: six fit in the 128-byte buffer, seven do not
+
+
+def voir_on_empty_list(program):
+    """Clicks Voir on the empty list; waits until it has cleared a mark typed before it, which
+    it does only once the notice has been written."""
+    program.type_at_end_of_edit("z")
+    program.click("Voir")
+    wait_equal(program.edit_text, "", "the edit box after Voir on the empty list")
+
+
+def close_and_wait(program):
+    program.key("alt+F4")
+    equal(program.wait_exit(), 0, "the exit code")
+
+
+@case("stdout")
+def file_gets_the_notice_at_exit(context):
+    program = context.start()
+    voir_on_empty_list(program)
+    equal(context.stdout(), b"", "the file while the program runs")
+    close_and_wait(program)
+    equal(context.stdout(), NOTICE, "the file after the program ended")
+
+
+# Six notices (126 bytes) stay in the buffer; the seventh fills it and the first 128 bytes go
+# out; the rest follows when the program ends.
+@case("stdout")
+def file_written_in_blocks_of_128_bytes(context):
+    program = context.start()
+    for _ in range(6):
+        voir_on_empty_list(program)
+    equal(context.stdout(), b"", "the file after six notices")
+    voir_on_empty_list(program)
+    equal(context.stdout(), (NOTICE * 7)[:128], "the file after the seventh notice")
+    close_and_wait(program)
+    equal(context.stdout(), NOTICE * 7, "the file after the program ended")
+
+
+def available(fd):
+    """What a pipe holds now, without waiting."""
+    data = b""
+    while select.select([fd], [], [], 0)[0]:
+        chunk = os.read(fd, 4096)
+        if not chunk:
+            break
+        data += chunk
+    return data
+
+
+def read_until_end(fd, deadline=DEFAULT_DEADLINE):
+    end = time.monotonic() + deadline
+    data = b""
+    while True:
+        remaining = end - time.monotonic()
+        if remaining <= 0 or not select.select([fd], [], [], remaining)[0]:
+            raise Timeout(f"waited {deadline:g} s for the pipe's end; got {data!r}")
+        chunk = os.read(fd, 4096)
+        if not chunk:
+            return data
+        data += chunk
+
+
+# The same through a pipe, read as it arrives: the handler of each Voir has written before it
+# empties the edit box, so what the pipe holds then is all that was written.
+@case("stdout")
+def pipe_written_in_blocks_of_128_bytes(context):
+    read_end, write_end = os.pipe()
+    try:
+        try:
+            program = context.start(stdout=write_end)
+        finally:
+            os.close(write_end)
+        for count in range(1, 7):
+            voir_on_empty_list(program)
+            equal(available(read_end), b"", f"the pipe after {count} notices")
+        voir_on_empty_list(program)
+        equal(available(read_end), (NOTICE * 7)[:128], "the pipe after the seventh notice")
+        close_and_wait(program)
+        equal(read_until_end(read_end), (NOTICE * 7)[128:], "the pipe at the program's end")
+    finally:
+        os.close(read_end)
+
+
+# Started as from the desktop, with no standard handles: every Voir on the empty list is
+# refused with code 105 and leaves the edit box as it was; the next Voir tries again.
+@case("stdout")
+def no_output_refused_with_105(context):
+    program = context.start_from_driver(no_stdout=True)
+    program.type_at_end_of_edit("typed")
+    for _ in range(2):
+        program.click("Voir")
+        check_error_box(program, "Erreur E/S 105.")
+        program.dismiss_error_box()
+        equal(program.edit_text(), "typed", "the edit box after the refused Voir")
+    program.click("Ajouter")
+    wait_equal(program.edit_text, "1 2 3 4 5 6 7 8 9 10 11 ", "the edit box after Ajouter")
+    close_and_wait(program)

@@ -1,0 +1,119 @@
+"""The window as it opens, against src/Unit1.ui; the focus order under Tab; closing; the show
+command of the start."""
+
+from suite import case, check, equal
+from wine_harness import wait_equal, wait_for
+from wine_suite import Layout
+
+# The styles that make a sizeable frame with caption bar, system menu, minimise and maximise
+# boxes (WS_OVERLAPPEDWINDOW), and a tab stop.
+WS_OVERLAPPEDWINDOW = 0x00CF0000
+WS_TABSTOP = 0x00010000
+WS_DISABLED = 0x08000000
+
+
+def scaled(rect, dpi):
+    return tuple(value * dpi // 96 for value in rect)
+
+
+def check_layout(program, dpi=96):
+    """The form's outer rectangle, caption and frame, and its children in creation order
+    with their class, caption, place in the client area and style: what src/Unit1.ui holds,
+    scaled by dpi / 96."""
+    layout = Layout()
+    form = program.form()
+    equal(form["text"], layout.caption, "the form's caption")
+    equal(tuple(form["rect"]), scaled(layout.form_rect, dpi),
+          "the form's outer rectangle (left, top, width, height)")
+    equal(form["style"] & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW,
+          "the form's frame styles (caption, system menu, sizeable, minimise, maximise)")
+    equal(program.session.run(["xdotool", "getactivewindow", "getwindowname"]).stdout.strip(),
+          layout.caption, "the title that the window manager shows")
+    shown = [(child["class"].capitalize(), child["text"], tuple(child["rect"]),
+              bool(child["style"] & WS_TABSTOP), child["visible"], child["enabled"])
+             for child in form["children"]]
+    expected = [(window_class, caption, scaled(rect, dpi), True, True, True)
+                for _, window_class, caption, rect in layout.controls]
+    equal(shown, expected, "the children in creation order: class, text, place in the client "
+          "area, tab stop, visible, enabled")
+    # The tab order is the creation order: it must be the .ui's.
+    equal(layout.tab_order, [name for name, *_ in layout.controls],
+          "the .ui's tab order against its widget order")
+    equal(program.edit_text(), "", "the edit box at start")
+
+
+@case("window")
+def opens_as_the_ui_stores_it(context):
+    check_layout(context.start())
+
+
+# From the start the focus is on the first control; each Tab moves it one step on, in tab
+# order, and after the last it comes back to the first; Shift+Tab goes back.
+@case("window")
+def tab_walks_the_tab_order(context):
+    program = context.start()
+    layout = Layout()
+    order = ["" if layout.caption_of(name) is None else layout.caption_of(name)
+             for name in layout.tab_order]
+    wait_equal(program.focused, order[0], "the control focused at start")
+    for expected in order[1:] + order[:1]:
+        program.key("Tab")
+        wait_equal(program.focused, expected, "the control focused after Tab")
+    for expected in reversed(order):
+        program.key("shift+Tab")
+        wait_equal(program.focused, expected, "the control focused after Shift+Tab")
+
+
+def close_box(program):
+    x, y, width, height = program.x_active_window()
+    # The frame is openbox's: its close button is at the right of its title bar, above the
+    # client area.
+    program.click_at(x + width - 8, y - 10)
+
+
+def alt_f4(program):
+    program.key("alt+F4")
+
+
+def window_manager_close(program):
+    # What a task bar does: asks the window manager to close the window.
+    window = program.session.run(["xdotool", "getactivewindow"]).stdout.strip()
+    program.session.run(["wmctrl", "-i", "-c", window])
+
+
+def wm_close(program):
+    program.driver.ask("close", program.hwnd)
+
+
+@case("window", [
+    ("close box", close_box),
+    ("Alt+F4", alt_f4),
+    ("window manager's close", window_manager_close),
+    ("WM_CLOSE", wm_close),
+])
+def closing_ends_with_code_0(context, close):
+    program = context.start()
+    close(program)
+    equal(program.wait_exit(), 0, "the exit code")
+
+
+# Started from a shortcut set to "maximised": the first ShowWindow takes the show command
+# that the process was started with.
+@case("window")
+def started_maximized(context):
+    program = context.start_from_driver(show="maximized")
+    form = wait_for(lambda: (lambda f: f if f["maximized"] else None)(program.form()),
+                    "the window maximised")
+    equal(form["show"], 3, "the show command of its placement (SW_SHOWMAXIMIZED)")
+    screen = program.session.size
+    check(form["client"][2] > screen[0] * 9 // 10 and form["client"][3] > screen[1] * 3 // 4,
+          f"the maximised client area {form['client']} fills most of the screen {screen}")
+    state = program.session.run(["xprop", "-name", "Form1", "_NET_WM_STATE"]).stdout
+    check("_NET_WM_STATE_MAXIMIZED_HORZ" in state and "_NET_WM_STATE_MAXIMIZED_VERT" in state,
+          f"the window manager's state of the window: {state.strip()}")
+    wait_for(program.settled, "the window active")
+    wait_equal(program.focused, "Ajouter", "the control focused at start")
+    program.click("Ajouter")
+    wait_equal(program.edit_text, "1 2 3 4 5 6 7 8 9 10 11 ", "the edit box after Ajouter")
+    program.key("alt+F4")
+    equal(program.wait_exit(), 0, "the exit code")
