@@ -20,6 +20,7 @@ WIN_PACKAGES=(
     imagemagick icoutils # the icon read back from listes.exe and compared with src/listes.xpm
     nsis # the installer
     wine wine64 xvfb xdotool # the installer run under Wine: install, start, uninstall
+    fonts-wine openbox x11-utils wmctrl # the end-to-end cases: MS Sans Serif, the window manager
 )
 # What tools/fuzz needs on top: clang and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

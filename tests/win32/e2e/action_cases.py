@@ -3,6 +3,7 @@ modal, what the user types into the edit box, the keyboard, and an edit box past
 characters."""
 
 import os
+import shutil
 import subprocess
 
 from suite import case, check, equal
@@ -218,3 +219,20 @@ def edit_box_past_32767_characters(context):
     wait_equal(lambda: (len(program.edit_text()), program.edit_text()[-5:]),
                (len(expected) + 3, "11 fin"[-5:]), "the length and end of the text after "
                "typing at its end")
+
+
+# The box's caption is the title made from the executable's file name as it is spelled:
+# everything from the first "." on dropped, every letter after the first in lower case.
+@case("actions", [
+    ("LISTES.EXE", "LISTES.EXE", "Listes"),
+    ("Mon.Programme.exe", "Mon.Programme.exe", "Mon"),
+])
+def error_box_caption_from_the_exe_name(context, name, title):
+    copy = os.path.join(context.workdir, name)
+    shutil.copyfile(context.program_path, copy)
+    context.program_path = copy
+    program = context.start()
+    program.click("Supprimer")
+    equal(exe_title(copy), title, "the title that the harness makes of the name")
+    check_error_box(program, "La liste est vide.")
+    program.dismiss_error_box()

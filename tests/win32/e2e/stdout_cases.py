@@ -1,13 +1,13 @@
 """Standard output: the notice that Voir writes on the empty list, to a file and to a pipe
-through the 128-byte buffer, seen from outside; and the error box when the program has no
-standard output at all, as when started from the desktop."""
+through the 128-byte buffer, seen from outside; the error box when the program has no
+standard output at all, as when started from the desktop, and when a write fails."""
 
 import os
 import select
 import time
 
 from action_cases import check_error_box
-from suite import case, equal
+from suite import case, check, equal
 from wine_harness import DEFAULT_DEADLINE, Timeout, wait_equal
 
 NOTICE = b"La liste est vide !\r\n"  # 21 bytes: six fit in the 128-byte buffer, seven do not
@@ -107,4 +107,28 @@ def no_output_refused_with_105(context):
         equal(program.edit_text(), "typed", "the edit box after the refused Voir")
     program.click("Ajouter")
     wait_equal(program.edit_text, "1 2 3 4 5 6 7 8 9 10 11 ", "the edit box after Ajouter")
+    close_and_wait(program)
+
+
+# When the buffer cannot be written out, the Voir that filled it is refused with the system's
+# error code; the edit box keeps its text, and the program goes on and ends with code 0. A pipe
+# whose reader has gone: Windows says ERROR_NO_DATA (232), Wine ERROR_PIPE_NOT_CONNECTED (233).
+@case("stdout")
+def pipe_without_reader_refused_with_system_code(context):
+    read_end, write_end = os.pipe()
+    os.close(read_end)
+    try:
+        program = context.start(stdout=write_end)
+    finally:
+        os.close(write_end)
+    for _ in range(6):
+        voir_on_empty_list(program)
+    program.type_at_end_of_edit("z")
+    program.click("Voir")
+    box = program.wait_error_box()
+    check(box["text"] in ("Erreur E/S 232.", "Erreur E/S 233."),
+          f"the error box's text: {box['text']!r}")
+    check_error_box(program, box["text"])
+    program.dismiss_error_box()
+    equal(program.edit_text(), "z", "the edit box after the refused Voir")
     close_and_wait(program)
