@@ -3,15 +3,20 @@
 # prefix under the build tree. Included by the top CMakeLists.txt, before any target, when
 # cross-compiling for Windows.
 #
-# The prefix is made once, by the test wine_prefix_setup (wineboot -i, some 8 s, skipped when
+# The prefix is made once, by the test wine_prefix_setup (wineboot -i, 10 to 20 s, skipped when
 # the prefix is there), which also starts its server persistent (wineserver -p) so that each
 # program starts in a fraction of a second; wine_prefix_cleanup stops the server at the end of
 # the run. A directory that adds Wine tests calls listes_wine_tests() once, anywhere in it:
 # its tests then require the prefix, run one at a time (the 192-DPI case restarts the server)
 # and see no X display of the developer's (the suites that need one start their own).
 
-find_program(WINE_EXECUTABLE wine REQUIRED)
-find_program(WINESERVER_EXECUTABLE wineserver REQUIRED)
+# Without Wine the build is made all the same, and its tests cannot run here.
+find_program(LISTES_WINE wine)
+find_program(LISTES_WINESERVER wineserver)
+if(NOT LISTES_WINE OR NOT LISTES_WINESERVER)
+    message(STATUS "Wine not found: the Windows tests of this build cannot run here")
+    return()
+endif()
 
 set(LISTES_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH
     "The Wine prefix that the tests of this build run in")
