@@ -24,6 +24,7 @@
 //   wait PID MILLISECONDS         waits for a process started here to end: its exit code
 //   kill PID                      ends a process started here
 //   dpi                           the system's pixels per inch
+//   screen                        the primary screen and its work area
 //   quit                          ends serve mode
 //
 // Rectangles are [left, top, width, height] in physical pixels: the driver is DPI-aware.
@@ -556,6 +557,13 @@ bool Run(const std::vector<std::wstring> &args)
         } else if (command == L"wait") {
             Need(args, 2);
             Wait(json, ParseNumber(args[1]), ParseNumber(args[2]));
+        } else if (command == L"screen") {
+            Need(args, 0);
+            RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+            RECT work{};
+            SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+            json.Key("screen").Rect(screen);
+            json.Key("work_area").Rect(work);
         } else if (command == L"dpi") {
             Need(args, 0);
             HDC screen = GetDC(nullptr);

@@ -102,15 +102,22 @@ def closing_ends_with_code_0(context, close):
 @case("window")
 def started_maximized(context):
     program = context.start_from_driver(show="maximized")
-    form = wait_for(lambda: (lambda f: f if f["maximized"] else None)(program.form()),
-                    "the window maximised")
-    equal(form["show"], 3, "the show command of its placement (SW_SHOWMAXIMIZED)")
     screen = program.session.size
-    check(form["client"][2] > screen[0] * 9 // 10 and form["client"][3] > screen[1] * 3 // 4,
-          f"the maximised client area {form['client']} fills most of the screen {screen}")
-    state = program.session.run(["xprop", "-name", "Form1", "_NET_WM_STATE"]).stdout
-    check("_NET_WM_STATE_MAXIMIZED_HORZ" in state and "_NET_WM_STATE_MAXIMIZED_VERT" in state,
-          f"the window manager's state of the window: {state.strip()}")
+
+    def maximized():
+        # Windows' state, and the window manager's, which Wine follows a moment later.
+        form = program.form()
+        state = program.session.run(["xprop", "-name", "Form1", "_NET_WM_STATE"]).stdout
+        return (form["maximized"], form["show"],
+                form["client"][2] > screen[0] * 9 // 10 and
+                form["client"][3] > screen[1] * 3 // 4,
+                "_NET_WM_STATE_MAXIMIZED_HORZ" in state and
+                "_NET_WM_STATE_MAXIMIZED_VERT" in state)
+
+    # Maximised, shown with SW_SHOWMAXIMIZED (3), its client area most of the screen, and
+    # maximised for the window manager too.
+    wait_equal(maximized, (True, 3, True, True), "the window maximised (Windows' state, "
+               "show command, client area filling the screen, window manager's state)")
     wait_for(program.settled, "the window active")
     wait_equal(program.focused, "Ajouter", "the control focused at start")
     program.click("Ajouter")

@@ -141,9 +141,21 @@ class WineSession(Session):
         wait_for(lambda: self._window_manager_ready(), "the window manager")
 
         self.driver = Driver(self, self.driver_path)
+        if self._wine_screen() != self.size:
+            # Wine's server keeps the screen of the first program that asked for it: a program
+            # without a display (a console suite run before) leaves it at 1024 x 768 for all.
+            self.driver.close()
+            self.restart_server()
+            self.driver = Driver(self, self.driver_path)
+            if self._wine_screen() != self.size:
+                raise AssertionError(f"Wine's screen: expected {self.size}, got "
+                                     f"{self._wine_screen()}")
         dpi = self.driver.ask("dpi")["dpi"]
         if dpi != self.dpi:
             raise AssertionError(f"Wine's screen density: expected {self.dpi}, got {dpi}")
+
+    def _wine_screen(self):
+        return tuple(self.driver.ask("screen")["screen"][2:])
 
     def wine_command(self, program, *args):
         return [WINE_RUN, self.prefix, program, *args]
@@ -162,14 +174,19 @@ class WineSession(Session):
                 raise RuntimeError(f"{' '.join(args)} ended with code {result.returncode}: "
                                    f"{errors.read().decode(errors='replace').strip()}")
 
-    def set_dpi(self, dpi):
-        """Sets the prefix's screen density and restarts its server, which reads it at start;
-        the server is left running for good, as the fixture left it."""
-        self._prefix_command(WINE_RUN, self.prefix, "reg", "add", r"HKCU\Control Panel\Desktop",
-                             "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
+    def restart_server(self):
+        """Restarts the prefix's server, left running for good with Wine's services, as the
+        fixture left it."""
         self._prefix_command("wineserver", "-k")
         self._prefix_command("wineserver", "-w", deadline=30)
         self._prefix_command("wineserver", "-p")
+        self._prefix_command(WINE_RUN, self.prefix, "wineboot")
+
+    def set_dpi(self, dpi):
+        """Sets the prefix's screen density and restarts its server, which reads it at start."""
+        self._prefix_command(WINE_RUN, self.prefix, "reg", "add", r"HKCU\Control Panel\Desktop",
+                             "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
+        self.restart_server()
 
     def close(self):
         if self.home is None:
