@@ -74,11 +74,23 @@ public:
         FComma = false;
         return *this;
     }
-    Json &String(const std::wstring &text) { return Value([&] { Quoted(text); }); }
+    Json &String(const std::wstring &text)
+    {
+        return Value([&] { Quoted(text); });
+    }
     Json &String(const char *text) { return String(Widen(text)); }
-    Json &Number(long long value) { return Value([&] { FText += std::to_string(value); }); }
-    Json &Bool(bool value) { return Value([&] { FText += value ? "true" : "false"; }); }
-    Json &Null() { return Value([&] { FText += "null"; }); }
+    Json &Number(long long value)
+    {
+        return Value([&] { FText += std::to_string(value); });
+    }
+    Json &Bool(bool value)
+    {
+        return Value([&] { FText += value ? "true" : "false"; });
+    }
+    Json &Null()
+    {
+        return Value([&] { FText += "null"; });
+    }
     Json &Rect(const RECT &r)
     {
         Begin('[');
@@ -198,8 +210,8 @@ std::wstring TextOf(HWND hwnd)
     std::wstring text(size_t(length) + 1, L'\0');
     DWORD_PTR copied = 0;
     if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, WPARAM(text.size()),
-                             reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                             SendTimeoutMs, &copied))
+                             reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, SendTimeoutMs,
+                             &copied))
         throw std::runtime_error("the window does not answer WM_GETTEXT");
     text.resize(size_t(copied));
     return text;
@@ -264,7 +276,10 @@ DWORD ProcessOf(HWND hwnd)
     return pid;
 }
 
-bool IsMessageBox(HWND hwnd) { return ClassOf(hwnd) == L"#32770"; }
+bool IsMessageBox(HWND hwnd)
+{
+    return ClassOf(hwnd) == L"#32770";
+}
 
 // The visible top-level windows of a process, message boxes or not.
 std::vector<HWND> WindowsOf(DWORD pid, bool boxes)
@@ -418,9 +433,9 @@ void Start(Json &json, const std::vector<std::wstring> &args)
     // Never the driver's own handles: its standard output carries its answers. By default the
     // null device, so that a program that writes has somewhere to write to.
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-    HANDLE null = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
-                              0, nullptr);
+    HANDLE null =
+        CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inheritable, OPEN_EXISTING, 0, nullptr);
     if (null == INVALID_HANDLE_VALUE)
         throw std::runtime_error("cannot open NUL");
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -449,8 +464,8 @@ void Start(Json &json, const std::vector<std::wstring> &args)
     for (std::size_t j = i; j < args.size(); ++j)
         commandLine += (j > i ? L" " : L"") + QuoteArgument(args[j]);
     PROCESS_INFORMATION process{};
-    const BOOL created = CreateProcessW(args[i].c_str(), commandLine.data(), nullptr, nullptr,
-                                        TRUE, 0, nullptr, nullptr, &startup, &process);
+    const BOOL created = CreateProcessW(args[i].c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                        0, nullptr, nullptr, &startup, &process);
     const DWORD error = GetLastError();
     CloseHandle(null);
     if (!created)
