@@ -31,13 +31,7 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/listes.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # The copyright file in Debian's machine-readable format, with the licence text of LICENSE.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
-file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence_file)
-if(NOT licence_file MATCHES "\nCopyright \\(c\\) ([^\n]+)\n\n(.*[^\n])\n*$")
-    message(FATAL_ERROR "LICENSE has no \"Copyright (c)\" line followed by the licence text")
-endif()
-set(LISTES_COPYRIGHT "${CMAKE_MATCH_1}")
-string(REPLACE "\n\n" "\n.\n" LISTES_LICENSE_TEXT " ${CMAKE_MATCH_2}")
+string(REPLACE "\n\n" "\n.\n" LISTES_LICENSE_TEXT " ${LISTES_LICENSE_BODY}")
 string(REPLACE "\n" "\n " LISTES_LICENSE_TEXT "${LISTES_LICENSE_TEXT}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${CMAKE_BINARY_DIR}/copyright @ONLY)
 

@@ -3,6 +3,7 @@
 
 #include "AppUtils.h"
 #include "Check.h"
+#include "IoError.h"
 #include "SysUtils.h"
 #include "TextOut.h"
 
@@ -26,17 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string Notice = "La liste est vide !\r\n"; // 21 bytes: six fit in the buffer
-
-// The code of the EInOutError that action raises, or 0 when it raises none.
-template <class Action> int ioError(Action &&action)
-{
-    try {
-        action();
-    } catch (const EInOutError &e) {
-        return e.ErrorCode();
-    }
-    return 0;
-}
 
 // The system's side: handles of files opened by path, as the system gives them.
 

@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "IoError.h"
 #include "SuiteMain.h"
 #include "SysUtils.h"
 #include "TextOut.h"
@@ -19,17 +20,6 @@ namespace {
 
 const QByteArray Notice = "La liste est vide !\r\n"; // 21 bytes: six fit in the buffer
 constexpr std::chrono::seconds Deadline(30);
-
-// The code of the EInOutError that action raises, or 0 when it raises none.
-template <class Action> int ioError(Action &&action)
-{
-    try {
-        action();
-    } catch (const EInOutError &e) {
-        return e.ErrorCode();
-    }
-    return 0;
-}
 
 QByteArray readAvailable(int fd)
 {

@@ -22,13 +22,6 @@ endforeach()
 list(JOIN version_parts "," LISTES_VERSION_COMMAS)
 list(JOIN version_parts "." LISTES_VERSION_QUAD)
 
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
-file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence_file)
-if(NOT licence_file MATCHES "\nCopyright \\(c\\) ([^\n]+)\n")
-    message(FATAL_ERROR "LICENSE has no \"Copyright (c)\" line")
-endif()
-set(LISTES_COPYRIGHT "${CMAKE_MATCH_1}")
-
 configure_file(${CMAKE_CURRENT_LIST_DIR}/listes.manifest.in ${LISTES_MANIFEST_FILE} @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/listes.rc.in ${LISTES_WIN32_RESOURCE_DIR}/listes.rc @ONLY)
 
