@@ -8,30 +8,10 @@ import time
 import tty
 
 from harness import DEFAULT_DEADLINE, Timeout, wait_equal
+from shared_cases import NOTICE, close_and_wait, file_gets_the_notice_at_exit, voir_on_empty_list
 from suite import case, equal
 
-NOTICE = b"La liste est vide !\r\n"  # 21 bytes: six fit in the 128-byte buffer, seven do not
-
-
-def voir_on_empty_list(program):
-    """Clicks Voir on the empty list; waits until it has cleared a mark typed before it."""
-    program.type_at_end_of_edit("z")
-    program.click("Voir")
-    wait_equal(program.edit_text, "", "the edit box after Voir on the empty list")
-
-
-def close_and_wait(program):
-    program.key("alt+F4")
-    equal(program.wait_exit(), 0, "the exit code")
-
-
-@case("stdout")
-def file_gets_the_notice_at_exit(context):
-    program = context.start()
-    voir_on_empty_list(program)
-    equal(context.stdout(), b"", "the file while the program runs")
-    close_and_wait(program)
-    equal(context.stdout(), NOTICE, "the file after the program ended")
+case("stdout")(file_gets_the_notice_at_exit)
 
 
 # Six notices (126 bytes) stay in the buffer; the seventh fills it and the first 128 bytes go

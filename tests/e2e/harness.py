@@ -134,7 +134,31 @@ class Session:
 
     def _start(self):
         # Only what the programs need, and a sanitized build's settings.
-        kept = ("PATH", "TZ", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS")
+        self._set_env(("PATH", "TZ", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"))
+        self._start_x_server()
+
+        read_end, write_end = os.pipe()
+        self._spawn(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+             f"--print-address={write_end}"],
+            pass_fds=[write_end],
+            stdout=self._log("dbus.log"),
+            stderr=subprocess.STDOUT,
+        )
+        os.close(write_end)
+        try:
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = self._read_line(read_end, "the bus address")
+        finally:
+            os.close(read_end)
+
+        self._start_window_manager()
+
+        # This process reads the window through the accessibility bus of this session.
+        os.environ.update(self.env)
+
+    def _set_env(self, kept):
+        """The programs' environment: these variables of ours, and the session's folder as
+        their home (that is how its processes are found)."""
         base = {k: v for k, v in os.environ.items() if k in kept}
         base.setdefault("PATH", "/usr/bin:/bin")
         base["LANG"] = "C.UTF-8"
@@ -147,6 +171,7 @@ class Session:
         )
         self.env = base
 
+    def _start_x_server(self):
         # Xvfb chooses a display that nobody uses and writes its number on the pipe.
         read_end, write_end = os.pipe()
         width, height = self.size
@@ -164,27 +189,11 @@ class Session:
             os.close(read_end)
         self.env["DISPLAY"] = ":" + display
 
-        read_end, write_end = os.pipe()
-        self._spawn(
-            ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-             f"--print-address={write_end}"],
-            pass_fds=[write_end],
-            stdout=self._log("dbus.log"),
-            stderr=subprocess.STDOUT,
-        )
-        os.close(write_end)
-        try:
-            self.env["DBUS_SESSION_BUS_ADDRESS"] = self._read_line(read_end, "the bus address")
-        finally:
-            os.close(read_end)
-
+    def _start_window_manager(self):
         self.window_manager = self._spawn(
             ["openbox", "--sm-disable"], stdout=self._log("openbox.log"),
             stderr=subprocess.STDOUT)
         wait_for(lambda: self._window_manager_ready(), "the window manager")
-
-        # This process reads the window through the accessibility bus of this session.
-        os.environ.update(self.env)
 
     def _window_manager_ready(self):
         if self.window_manager.poll() is not None:
@@ -327,7 +336,29 @@ def _reap():
             return
 
 
-class Program:
+class XInput:
+    """The mouse and the keyboard of a program's session (self.session), through xdotool; the
+    program's class gives click(caption) and edit_text()."""
+
+    def click_at(self, x, y):
+        self.session.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+
+    def key(self, *keys):
+        self.session.run(["xdotool", "key", "--delay", "20", *keys])
+
+    def type(self, text):
+        self.session.run(["xdotool", "type", "--delay", "20", text])
+
+    def type_at_end_of_edit(self, text):
+        """Clicks into the edit box, goes to its end and types text; waits until it shows."""
+        before = self.edit_text()
+        self.click(None)
+        self.key("End")
+        self.type(text)
+        wait_equal(self.edit_text, before + text, "the typed text (an error box in the way?)")
+
+
+class Program(XInput):
     """The built program, started afresh in a session, seen as a person sees it."""
 
     def __init__(self, session, path, args=(), stdout=None, close_stdout=False, stderr=None):
@@ -482,26 +513,13 @@ class Program:
 
     # --- acting ---------------------------------------------------------------------------
 
-    def click_at(self, x, y):
-        self.session.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
-
     def click(self, caption):
         x, y, w, h = self.extents(self.control(caption))
         self.click_at(x + w // 2, y + h // 2)
 
-    def key(self, *keys):
-        self.session.run(["xdotool", "key", "--delay", "20", *keys])
-
-    def type(self, text):
-        self.session.run(["xdotool", "type", "--delay", "20", text])
-
-    def type_at_end_of_edit(self, text):
-        """Clicks into the edit box, goes to its end and types text; waits until it shows."""
-        before = self.edit_text()
-        self.click(None)
-        self.key("End")
-        self.type(text)
-        wait_equal(self.edit_text, before + text, "the typed text (an error box in the way?)")
+    def select_all_of_edit(self):
+        """Selects all of the text of the edit box, which has the focus, with the keyboard."""
+        self.key("ctrl+a")
 
     def wait_error_box(self):
         """Waits until the error box is up and active; gives its caption and text."""

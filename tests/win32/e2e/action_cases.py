@@ -6,36 +6,11 @@ import os
 import shutil
 import subprocess
 
+from shared_cases import (ELEVEN, REFUSALS, SECOND_BUTTON_THEN_VOIR, TYPED_TEXT_OVERWRITTEN,
+                          check_list_after_refusal, press, second_button_then_voir,
+                          tab_and_space_to_voir, typed_text_kept_then_overwritten)
 from suite import case, check, equal
-from wine_harness import exe_title, wait_equal, wait_for
-
-ELEVEN = "1 2 3 4 5 6 7 8 9 10 11 "
-
-
-def shown(*values):
-    """The edit box's text for these values: each followed by one blank."""
-    return "".join(f"{value} " for value in values)
-
-
-def click_and_settle(program, caption):
-    """Clicks a button that shows nothing, then proves the click was handled without an
-    error box: a mark typed into the edit box afterwards arrives (a box would take it)."""
-    before = program.edit_text()
-    program.click(caption)
-    program.type_at_end_of_edit("z")
-    program.key("BackSpace")
-    wait_equal(program.edit_text, before, "the edit box once the mark is taken back")
-
-
-def ajouter(program):
-    program.click("Ajouter")
-    wait_equal(program.edit_text, ELEVEN, "the edit box after Ajouter")
-
-
-def voir(program, expected):
-    program.type_at_end_of_edit("z")  # Voir must overwrite this
-    program.click("Voir")
-    wait_equal(program.edit_text, expected, "the edit box after Voir")
+from wine_harness import exe_title, wait_equal
 
 
 def icon_colour(session, rect):
@@ -69,58 +44,21 @@ def check_error_box(program, message):
 
 
 # From a fresh start: Ajouter, then a second button, then Voir.
-@case("actions", [
-    ("Supprimer", "Supprimer", shown(1, 2, 3, 4, 5, 6, 8, 9, 10, 11)),
-    ("Modifier", "Modifier", shown(1, 2, 3, 4, 25, 6, 7, 8, 9, 10, 11)),
-    ("Recherche", "Recherche", ELEVEN),
-    ("Insérer", "Insérer", shown(1, 2, 3, 4, 5, 746, 6, 7, 8, 9, 10, 11)),
-    ("Ajouter again", "Ajouter", ELEVEN + ELEVEN),
-])
-def second_button_then_voir(context, second, expected):
-    program = context.start()
-    ajouter(program)
-    if second == "Ajouter":
-        # Shows the eleven values added, not the whole list.
-        program.type_at_end_of_edit("z")
-        program.click("Ajouter")
-        wait_equal(program.edit_text, ELEVEN, "the edit box after Ajouter again")
-    else:
-        program.click(second)
-        # The edit box keeps what Ajouter put there; typing into it proves the click was
-        # handled and no error box came up.
-        program.type_at_end_of_edit("z")
-        equal(program.edit_text(), ELEVEN + "z", "the edit box after " + second)
-    voir(program, expected)
-    equal(program.error_box(), None, "an error box")
+case("actions", SECOND_BUTTON_THEN_VOIR)(second_button_then_voir)
 
 
 # A refused action shows its message in the error box; once the box is dismissed with its OK
 # button the form is enabled again and the list is as it was.
-@case("actions", [
-    ("Supprimer on the empty list", [], "Supprimer", "La liste est vide.", None),
-    ("Supprimer on 6 elements", ["Ajouter"] + ["Supprimer"] * 5, "Supprimer",
-     "Indice hors limite.", shown(1, 2, 3, 4, 5, 6)),
-    ("Recherche on the empty list", [], "Recherche", "La liste est vide.", None),
-    ("Insérer on the empty list", [], "Insérer", "Indice hors limite.", None),
-    ("Modifier on the empty list", [], "Modifier", "La liste est vide.", None),
-    ("Modifier with no 5 left", ["Ajouter", "Modifier"], "Modifier", "Indice hors limite.",
-     shown(1, 2, 3, 4, 25, 6, 7, 8, 9, 10, 11)),
-])
+@case("actions", REFUSALS)
 def refusal(context, before, action, message, list_after):
     program = context.start()
-    for caption in before:
-        if caption == "Ajouter":
-            ajouter(program)
-        else:
-            click_and_settle(program, caption)
+    press(program, before)
     text_before = program.edit_text()
     program.click(action)
     check_error_box(program, message)
     program.dismiss_error_box()
     equal(program.form()["enabled"], True, "the form enabled once the box has gone")
-    equal(program.edit_text(), text_before, "the edit box after the refusal")
-    if list_after is not None:
-        voir(program, list_after)
+    check_list_after_refusal(program, text_before, list_after)
 
 
 # While the error box is up, the form takes no click: the Ajouter clicked under it never fills
@@ -150,25 +88,8 @@ def error_box_is_modal(context):
 
 
 # Text typed into the edit box stays through the actions that show nothing, and the next
-# Ajouter or successful Voir overwrites it. Wine's edit box has no Ctrl+A: End, then
-# Shift+Home selects all.
-@case("actions", [
-    ("by Voir", "Voir", shown(1, 2, 3, 4, 25, 746, 7, 8, 9, 10, 11)),
-    ("by Ajouter", "Ajouter", ELEVEN),
-])
-def typed_text_kept_then_overwritten(context, overwriting, expected):
-    program = context.start()
-    ajouter(program)
-    program.click(None)
-    program.key("End", "shift+Home")
-    program.type("bonjour")
-    wait_equal(program.edit_text, "bonjour", "the typed text")
-    for caption in ["Recherche", "Modifier", "Insérer", "Supprimer"]:
-        program.click(caption)
-    program.type_at_end_of_edit("!")
-    equal(program.edit_text(), "bonjour!", "the typed text after four actions")
-    program.click(overwriting)
-    wait_equal(program.edit_text, expected, "the edit box after " + overwriting)
+# Ajouter or successful Voir overwrites it.
+case("actions", TYPED_TEXT_OVERWRITTEN)(typed_text_kept_then_overwritten)
 
 
 # Space presses the focused button: Ajouter has the focus at start, Shift+Tab goes back
@@ -177,16 +98,7 @@ def typed_text_kept_then_overwritten(context, overwriting, expected):
 @case("actions")
 def keyboard_tab_space_enter_escape(context):
     program = context.start()
-    wait_equal(program.focused, "Ajouter", "the control focused at start")
-    program.key("space")
-    wait_equal(program.edit_text, ELEVEN, "the edit box after Space on Ajouter")
-    program.key("shift+Tab")
-    wait_equal(program.focused, "Insérer", "the control focused after Shift+Tab")
-    program.key("space", "Tab", "Tab", "Tab")
-    wait_equal(program.focused, "Voir", "the control focused after three Tabs")
-    program.key("space")
-    after_voir = shown(1, 2, 3, 4, 5, 746, 6, 7, 8, 9, 10, 11)
-    wait_equal(program.edit_text, after_voir, "the edit box after Space on Voir")
+    after_voir = tab_and_space_to_voir(program)
     program.key("Tab")
     wait_equal(program.focused, "", "the edit box focused after Tab")
     program.key("End")  # Tab into an edit box selects all of its text

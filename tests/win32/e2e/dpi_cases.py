@@ -1,7 +1,8 @@
 """The layout at 192 pixels per inch: every place and size twice the .ui's, and clicks, the
 focus and the error box there."""
 
-from action_cases import ELEVEN, check_error_box
+from action_cases import check_error_box
+from shared_cases import ELEVEN
 from suite import case
 from window_cases import check_layout
 from wine_harness import wait_equal

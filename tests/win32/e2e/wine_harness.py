@@ -20,7 +20,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(1, os.path.join(os.path.dirname(os.path.dirname(HERE)), "e2e"))
 
 from harness import (  # noqa: E402  (the Linux harness: its session, waits and clean-up)
-    DEFAULT_DEADLINE, Ended, Session, Timeout, _die_with_parent, _end, wait_equal, wait_for)
+    DEFAULT_DEADLINE, Ended, Session, Timeout, XInput, _die_with_parent, _end, wait_equal,
+    wait_for)
 
 WINE_RUN = os.path.join(os.path.dirname(HERE), "wine-run")
 
@@ -102,43 +103,13 @@ class WineSession(Session):
         self.driver = None
 
     def _start(self):
-        # As the Linux harness does, less the accessibility bus: only what the programs need,
-        # with the session's folder as their home (that is how its processes are found).
-        base = {k: v for k, v in os.environ.items() if k in ("PATH", "TZ")}
-        base.setdefault("PATH", "/usr/bin:/bin")
-        base["LANG"] = "C.UTF-8"
-        base.update(
-            HOME=self.home,
-            XDG_RUNTIME_DIR=self.home,
-            XDG_CONFIG_HOME=os.path.join(self.home, "config"),
-            XDG_CACHE_HOME=os.path.join(self.home, "cache"),
-            XDG_DATA_HOME=os.path.join(self.home, "data"),
-        )
-        self.env = base
-
+        # As the Linux harness does, less the accessibility bus and a sanitized build's
+        # settings.
+        self._set_env(("PATH", "TZ"))
         if self.dpi != 96:
             self.set_dpi(self.dpi)
-
-        read_end, write_end = os.pipe()
-        width, height = self.size
-        self._spawn(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=[write_end],
-            stdout=self._log("xvfb.log"),
-            stderr=subprocess.STDOUT,
-        )
-        os.close(write_end)
-        try:
-            display = self._read_line(read_end, "the X server's display number")
-        finally:
-            os.close(read_end)
-        self.env["DISPLAY"] = ":" + display
-
-        self.window_manager = self._spawn(
-            ["openbox", "--sm-disable"], stdout=self._log("openbox.log"),
-            stderr=subprocess.STDOUT)
-        wait_for(lambda: self._window_manager_ready(), "the window manager")
+        self._start_x_server()
+        self._start_window_manager()
 
         self.driver = Driver(self, self.driver_path)
         if self._wine_screen() != self.size:
@@ -209,7 +180,7 @@ def exe_title(path):
     return name[:1] + name[1:].lower()
 
 
-class WineProgram:
+class WineProgram(XInput):
     """The Windows program, started afresh under Wine in a session, seen as a person sees it.
 
     how: "wine" starts it from the shell, with stdout (a file object, a descriptor or None)
@@ -366,9 +337,6 @@ class WineProgram:
 
     # --- acting -----------------------------------------------------------------------------
 
-    def click_at(self, x, y):
-        self.session.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
-
     def click_rect(self, rect):
         x, y, width, height = rect
         self.click_at(x + width // 2, y + height // 2)
@@ -385,19 +353,10 @@ class WineProgram:
         if posted != times:
             raise AssertionError(f"posted {posted} clicks of {times}")
 
-    def key(self, *keys):
-        self.session.run(["xdotool", "key", "--delay", "20", *keys])
-
-    def type(self, text):
-        self.session.run(["xdotool", "type", "--delay", "20", text])
-
-    def type_at_end_of_edit(self, text):
-        """Clicks into the edit box, goes to its end and types text; waits until it shows."""
-        before = self.edit_text()
-        self.click(None)
-        self.key("End")
-        self.type(text)
-        wait_equal(self.edit_text, before + text, "the typed text (an error box in the way?)")
+    def select_all_of_edit(self):
+        """Selects all of the text of the edit box, which has the focus, with the keyboard.
+        Wine's edit box has no Ctrl+A: End, then Shift+Home."""
+        self.key("End", "shift+Home")
 
     def wait_error_box(self):
         """Waits until the error box is up and active; gives it as the driver reads it."""

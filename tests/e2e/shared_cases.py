@@ -1,0 +1,153 @@
+"""What the cases of both programs share: the expected texts, the tables of cases, and the
+steps and bodies that are the same on both (the Linux and the Windows drivers offer the same
+methods). Importing this module registers nothing: each suite registers these bodies with its
+own tables."""
+
+from harness import wait_equal
+from suite import equal
+
+ELEVEN = "1 2 3 4 5 6 7 8 9 10 11 "
+
+NOTICE = b"La liste est vide !\r\n"  # 21 bytes: six fit in the 128-byte buffer, seven do not
+
+
+def shown(*values):
+    """The edit box's text for these values: each followed by one blank."""
+    return "".join(f"{value} " for value in values)
+
+
+# From a fresh start: Ajouter, then a second button, then Voir.
+SECOND_BUTTON_THEN_VOIR = [
+    ("Supprimer", "Supprimer", shown(1, 2, 3, 4, 5, 6, 8, 9, 10, 11)),
+    ("Modifier", "Modifier", shown(1, 2, 3, 4, 25, 6, 7, 8, 9, 10, 11)),
+    ("Recherche", "Recherche", ELEVEN),
+    ("Insérer", "Insérer", shown(1, 2, 3, 4, 5, 746, 6, 7, 8, 9, 10, 11)),
+    ("Ajouter again", "Ajouter", ELEVEN + ELEVEN),
+]
+
+# The buttons pressed from a fresh start, the refused one, its message, and the list that Voir
+# shows afterwards (None: the list is empty, Voir would show nothing).
+REFUSALS = [
+    ("Supprimer on the empty list", [], "Supprimer", "La liste est vide.", None),
+    ("Supprimer on 6 elements", ["Ajouter"] + ["Supprimer"] * 5, "Supprimer",
+     "Indice hors limite.", shown(1, 2, 3, 4, 5, 6)),
+    ("Recherche on the empty list", [], "Recherche", "La liste est vide.", None),
+    ("Insérer on the empty list", [], "Insérer", "Indice hors limite.", None),
+    ("Modifier on the empty list", [], "Modifier", "La liste est vide.", None),
+    ("Modifier with no 5 left", ["Ajouter", "Modifier"], "Modifier", "Indice hors limite.",
+     shown(1, 2, 3, 4, 25, 6, 7, 8, 9, 10, 11)),
+]
+
+# The button that overwrites the typed text, and the edit box's text after it.
+TYPED_TEXT_OVERWRITTEN = [
+    ("by Voir", "Voir", shown(1, 2, 3, 4, 25, 746, 7, 8, 9, 10, 11)),
+    ("by Ajouter", "Ajouter", ELEVEN),
+]
+
+
+def click_and_settle(program, caption):
+    """Clicks a button that shows nothing, then proves the click was handled without an
+    error box: a mark typed into the edit box afterwards arrives (a box would take it)."""
+    before = program.edit_text()
+    program.click(caption)
+    program.type_at_end_of_edit("z")
+    program.key("BackSpace")
+    wait_equal(program.edit_text, before, "the edit box once the mark is taken back")
+
+
+def ajouter(program):
+    program.click("Ajouter")
+    wait_equal(program.edit_text, ELEVEN, "the edit box after Ajouter")
+
+
+def voir(program, expected):
+    program.type_at_end_of_edit("z")  # Voir must overwrite this
+    program.click("Voir")
+    wait_equal(program.edit_text, expected, "the edit box after Voir")
+
+
+def press(program, captions):
+    """Presses these buttons in turn, each handled before the next."""
+    for caption in captions:
+        if caption == "Ajouter":
+            ajouter(program)
+        else:
+            click_and_settle(program, caption)
+
+
+def check_list_after_refusal(program, text_before, list_after):
+    """Once the error box has gone: the edit box as before the refused click, and the list
+    list_after (None: not looked at)."""
+    equal(program.edit_text(), text_before, "the edit box after the refusal")
+    if list_after is not None:
+        voir(program, list_after)
+
+
+def second_button_then_voir(context, second, expected):
+    program = context.start()
+    ajouter(program)
+    if second == "Ajouter":
+        # Shows the eleven values added, not the whole list.
+        program.type_at_end_of_edit("z")
+        program.click("Ajouter")
+        wait_equal(program.edit_text, ELEVEN, "the edit box after Ajouter again")
+    else:
+        program.click(second)
+        # The edit box keeps what Ajouter put there; typing into it proves the click was
+        # handled and no error box came up.
+        program.type_at_end_of_edit("z")
+        equal(program.edit_text(), ELEVEN + "z", "the edit box after " + second)
+    voir(program, expected)
+    equal(program.error_box(), None, "an error box")
+
+
+def typed_text_kept_then_overwritten(context, overwriting, expected):
+    program = context.start()
+    ajouter(program)
+    program.click(None)
+    program.select_all_of_edit()
+    program.type("bonjour")
+    wait_equal(program.edit_text, "bonjour", "the typed text")
+    for caption in ["Recherche", "Modifier", "Insérer", "Supprimer"]:
+        program.click(caption)
+    program.type_at_end_of_edit("!")
+    equal(program.edit_text(), "bonjour!", "the typed text after four actions")
+    program.click(overwriting)
+    wait_equal(program.edit_text, expected, "the edit box after " + overwriting)
+
+
+def tab_and_space_to_voir(program):
+    """From a fresh start: Space on Ajouter (focused at start), Shift+Tab round to Insérer,
+    Space, three Tabs to Voir, Space. Gives the edit box's text after that Voir."""
+    wait_equal(program.focused, "Ajouter", "the control focused at start")
+    program.key("space")
+    wait_equal(program.edit_text, ELEVEN, "the edit box after Space on Ajouter")
+    program.key("shift+Tab")
+    wait_equal(program.focused, "Insérer", "the control focused after Shift+Tab")
+    program.key("space", "Tab", "Tab", "Tab")
+    wait_equal(program.focused, "Voir", "the control focused after three Tabs")
+    program.key("space")
+    after_voir = shown(1, 2, 3, 4, 5, 746, 6, 7, 8, 9, 10, 11)
+    wait_equal(program.edit_text, after_voir, "the edit box after Space on Voir")
+    return after_voir
+
+
+def voir_on_empty_list(program):
+    """Clicks Voir on the empty list; waits until it has cleared a mark typed before it, which
+    it does only once the notice has been written."""
+    program.type_at_end_of_edit("z")
+    program.click("Voir")
+    wait_equal(program.edit_text, "", "the edit box after Voir on the empty list")
+
+
+def close_and_wait(program):
+    program.key("alt+F4")
+    equal(program.wait_exit(), 0, "the exit code")
+
+
+def file_gets_the_notice_at_exit(context):
+    program = context.start()
+    voir_on_empty_list(program)
+    equal(context.stdout(), b"", "the file while the program runs")
+    close_and_wait(program)
+    equal(context.stdout(), NOTICE, "the file after the program ended")
