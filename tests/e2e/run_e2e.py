@@ -10,58 +10,23 @@ program's standard error in the artifacts folder and names them in its message.
 
 import argparse
 import os
-import shutil
 import signal
 import sys
-import tempfile
-import traceback
 
 sys.dont_write_bytecode = True  # nothing of the run lands in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from harness import Session  # noqa: E402
-from suite import GROUPS, Context  # noqa: E402
+from suite import GROUPS, Context, run_cases, summary  # noqa: E402
 import cases_window, cases_actions, cases_stdout, cases_storm  # noqa: E402,F401  (they register)
 
 def run(groups, program_path, artifacts, name_filter):
     selected = [(n, f, a) for g in groups for n, f, a in GROUPS[g]
                 if not name_filter or name_filter in n]
-    passed, failed = 0, []
     os.makedirs(artifacts, exist_ok=True)
     with Session() as session:
-        for name, function, arguments in selected:
-            workdir = tempfile.mkdtemp(prefix="case-", dir=session.home)
-            context = Context(session, program_path, workdir)
-            try:
-                function(context, *arguments)
-            except Exception as error:
-                failed.append(name)
-                print(f"FAIL  {name}", flush=True)
-                detail = "".join(traceback.format_exception(error)).rstrip()
-                print("      " + detail.replace("\n", "\n      "))
-                print("      " + "; ".join(keep_evidence(session, context, name, artifacts)))
-            else:
-                passed += 1
-                print(f"PASS  {name}", flush=True)
-            finally:
-                context.end()
-    print()
-    print(f"{passed} passed, {len(failed)} failed")
-    return not failed and passed > 0
-
-
-def keep_evidence(session, context, name, artifacts):
-    base = os.path.join(artifacts, "".join(c if c.isalnum() or c in "-_." else "_" for c in name))
-    notes = []
-    try:
-        session.screenshot(base + ".png")
-        notes.append(f"screenshot: {base}.png")
-    except Exception as error:
-        notes.append(f"no screenshot ({error})")
-    if os.path.exists(context.stderr_path):
-        shutil.copyfile(context.stderr_path, base + ".stderr")
-        notes.append(f"program's standard error: {base}.stderr")
-    return notes
+        passed, failed = run_cases(session, selected, Context, program_path, artifacts)
+    return summary(passed, failed)
 
 
 def main():

@@ -1,6 +1,10 @@
-"""What the cases share: their registry, the context a case gets, and checks."""
+"""What the cases share: their registry, the context a case gets, checks, and the loop that
+runs them."""
 
 import os
+import shutil
+import tempfile
+import traceback
 
 from harness import Program
 
@@ -66,3 +70,48 @@ def check(condition, message):
 def equal(actual, expected, what):
     if actual != expected:
         raise AssertionError(f"{what}: expected {expected!r}, got {actual!r}")
+
+
+def run_cases(session, selected, context_class, program_path, artifacts):
+    """Runs each case of selected, (name, function, arguments), with a context_class of its
+    own in the session; prints PASS or FAIL with the traceback and the evidence kept in
+    artifacts. Gives the number passed and the names failed."""
+    passed, failed = 0, []
+    for name, function, arguments in selected:
+        workdir = tempfile.mkdtemp(prefix="case-", dir=session.home)
+        context = context_class(session, program_path, workdir)
+        try:
+            function(context, *arguments)
+        except Exception as error:
+            failed.append(name)
+            print(f"FAIL  {name}", flush=True)
+            detail = "".join(traceback.format_exception(error)).rstrip()
+            print("      " + detail.replace("\n", "\n      "))
+            print("      " + "; ".join(keep_evidence(session, context, name, artifacts)))
+        else:
+            passed += 1
+            print(f"PASS  {name}", flush=True)
+        finally:
+            context.end()
+    return passed, failed
+
+
+def keep_evidence(session, context, name, artifacts):
+    base = os.path.join(artifacts, "".join(c if c.isalnum() or c in "-_." else "_" for c in name))
+    notes = []
+    try:
+        session.screenshot(base + ".png")
+        notes.append(f"screenshot: {base}.png")
+    except Exception as error:
+        notes.append(f"no screenshot ({error})")
+    if os.path.exists(context.stderr_path) and os.path.getsize(context.stderr_path):
+        shutil.copyfile(context.stderr_path, base + ".stderr")
+        notes.append(f"program's standard error: {base}.stderr")
+    return notes
+
+
+def summary(passed, failed):
+    """Prints the counts; true when some case ran and none failed."""
+    print()
+    print(f"{passed} passed, {len(failed)} failed")
+    return not failed and passed > 0

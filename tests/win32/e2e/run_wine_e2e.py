@@ -13,18 +13,15 @@ the program's standard error in the artifacts folder and names them in its messa
 
 import argparse
 import os
-import shutil
 import signal
 import sys
-import tempfile
-import traceback
 
 sys.dont_write_bytecode = True  # nothing of the run lands in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from wine_harness import WineSession  # noqa: E402
 from wine_suite import Context  # noqa: E402
-from suite import GROUPS  # noqa: E402  (the Linux suite's registry of cases)
+from suite import GROUPS, run_cases, summary  # noqa: E402  (the Linux suite's registry and loop)
 import window_cases, action_cases, stdout_cases, dpi_cases  # noqa: E402,F401  (they register)
 
 # The screen's density for a group's cases, and a screen big enough for the window at it.
@@ -40,40 +37,11 @@ def run(groups, options):
                     for n, f, a in GROUPS[g] if not options.name_filter or
                     options.name_filter in n]
         with WineSession(options.prefix, options.driver, dpi, *SCREEN[dpi]) as session:
-            for name, function, arguments in selected:
-                workdir = tempfile.mkdtemp(prefix="case-", dir=session.home)
-                context = Context(session, options.program, workdir)
-                try:
-                    function(context, *arguments)
-                except Exception as error:
-                    failed.append(name)
-                    print(f"FAIL  {name}", flush=True)
-                    detail = "".join(traceback.format_exception(error)).rstrip()
-                    print("      " + detail.replace("\n", "\n      "))
-                    notes = keep_evidence(session, context, name, options.artifacts)
-                    print("      " + "; ".join(notes))
-                else:
-                    passed += 1
-                    print(f"PASS  {name}", flush=True)
-                finally:
-                    context.end()
-    print()
-    print(f"{passed} passed, {len(failed)} failed")
-    return not failed and passed > 0
-
-
-def keep_evidence(session, context, name, artifacts):
-    base = os.path.join(artifacts, "".join(c if c.isalnum() or c in "-_." else "_" for c in name))
-    notes = []
-    try:
-        session.screenshot(base + ".png")
-        notes.append(f"screenshot: {base}.png")
-    except Exception as error:
-        notes.append(f"no screenshot ({error})")
-    if os.path.exists(context.stderr_path) and os.path.getsize(context.stderr_path):
-        shutil.copyfile(context.stderr_path, base + ".stderr")
-        notes.append(f"program's standard error: {base}.stderr")
-    return notes
+            passed_here, failed_here = run_cases(session, selected, Context, options.program,
+                                                 options.artifacts)
+        passed += passed_here
+        failed += failed_here
+    return summary(passed, failed)
 
 
 def main():

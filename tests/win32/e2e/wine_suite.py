@@ -4,6 +4,7 @@ stores it, read here on its own so that the cases check the built window against
 import os
 import xml.etree.ElementTree as ElementTree
 
+import suite
 from wine_harness import WineProgram
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -13,16 +14,9 @@ UI_PATH = os.path.join(HERE, "..", "..", "..", "src", "Unit1.ui")
 WINDOW_CLASSES = {"TButton": "Button", "TEdit": "Edit"}
 
 
-class Context:
-    """What a case gets: the session, and the programs it starts, ended afterwards."""
-
-    def __init__(self, session, program_path, workdir):
-        self.session = session
-        self.program_path = program_path
-        self.workdir = workdir
-        self.programs = []
-        self.stderr_path = os.path.join(workdir, "stderr.txt")
-        self.stdout_path = os.path.join(workdir, "stdout.txt")
+class Context(suite.Context):
+    """What a case gets: the session, and the programs it starts under Wine, ended
+    afterwards."""
 
     def start(self, stdout="file", **options):
         """Starts the program from the shell. stdout: "file" (the default: self.stdout_path),
@@ -46,14 +40,6 @@ class Context:
                               no_stdout=no_stdout)
         self.programs.append(program)
         return program
-
-    def stdout(self):
-        with open(self.stdout_path, "rb") as file:
-            return file.read()
-
-    def end(self):
-        for program in self.programs:
-            program.close()
 
 
 class Layout:
