@@ -122,11 +122,6 @@ int TForm::Scale(int value) const
     return MulDiv(value, static_cast<int>(FDpi), 96);
 }
 
-void TForm::SetName(std::string_view name)
-{
-    FName = name;
-}
-
 void TForm::SetCaption(std::string_view caption)
 {
     SetWindowTextW(FHandle, Widen(caption).c_str());
@@ -134,7 +129,6 @@ void TForm::SetCaption(std::string_view caption)
 
 void TForm::SetBounds(const TBounds &bounds)
 {
-    FBounds = bounds;
     SetWindowPos(FHandle, nullptr, Scale(bounds.Left), Scale(bounds.Top), Scale(bounds.Width),
                  Scale(bounds.Height), SWP_NOZORDER | SWP_NOACTIVATE);
 }

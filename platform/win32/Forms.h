@@ -33,7 +33,8 @@ public:
     unsigned Dpi() const { return FDpi; }
     int Scale(int value) const;
 
-    void SetName(std::string_view name);
+    // The layout's name of the form; Windows has no use for it.
+    void SetName(std::string_view) {}
     void SetCaption(std::string_view caption);
     // The outer rectangle, frame included, at 96 dots per inch.
     void SetBounds(const TBounds &bounds);
@@ -65,8 +66,6 @@ private:
     HFONT FFont = nullptr;
     unsigned FDpi = 96;
     HWND FFocus = nullptr;
-    std::string FName;
-    TBounds FBounds{0, 0, 0, 0};
     std::vector<std::unique_ptr<TControl>> FControls;
     std::vector<std::pair<TButton *, std::string>> FHandlerNames;
 };

@@ -20,11 +20,6 @@ TControl::TControl(TForm *owner, const wchar_t *windowClass, unsigned long style
     SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(owner->Font()), FALSE);
 }
 
-void TControl::SetName(std::string_view name)
-{
-    FName = name;
-}
-
 void TControl::SetBounds(const TBounds &bounds)
 {
     FBounds = bounds;

@@ -16,13 +16,11 @@ class TControl : public TObject
 public:
     HWND Handle() const { return FHandle; }
     int Id() const { return FId; }
-    const std::string &Name() const { return FName; }
-
-    void SetName(std::string_view name);
+    // The layout's name of the control; the form knows it by its id.
+    void SetName(std::string_view) {}
     // The place and size in the form's client area at 96 dots per inch; the form scales them
     // to its screen's density.
     void SetBounds(const TBounds &bounds);
-    const TBounds &Bounds() const { return FBounds; }
 
     // Puts the control at its bounds for the form's density, in the form's font.
     void Rescale();
@@ -35,7 +33,6 @@ private:
     TForm *FOwner;
     HWND FHandle = nullptr;
     int FId;
-    std::string FName;
     TBounds FBounds{0, 0, 0, 0};
 };
 
