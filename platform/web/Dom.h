@@ -1,0 +1,42 @@
+#pragma once
+
+// The page's side of the layer, written in JavaScript (dom.js): it makes the elements that
+// stand for forms and controls and knows them by handles. Texts are UTF-8.
+
+extern "C" {
+
+// Hooks the page's events that the application handles: leaving the page.
+void listes_dom_initialize();
+
+// A form: a hidden panel with a caption bar and a client area, at the end of the page.
+int listes_dom_create_form();
+// A control in the client area of form; kind is ListesDomButton or ListesDomEdit.
+int listes_dom_create_control(int form, int kind);
+// Removes the element of a form or a control and forgets its handle.
+void listes_dom_destroy(int handle);
+
+void listes_dom_set_id(int handle, const char *id);
+// A form's caption, which the page also takes as its title; a button's caption.
+void listes_dom_set_caption(int handle, const char *caption);
+// A form's outer rectangle on the page, or a control's in its form's client area.
+void listes_dom_set_bounds(int handle, int left, int top, int width, int height);
+void listes_dom_set_text(int handle, const char *text);
+// The size in bytes of an edit box's text, and the text itself into buffer, which has room
+// for that size and a terminating zero.
+int listes_dom_text_size(int handle);
+void listes_dom_copy_text(int handle, char *buffer, int size);
+
+// Shows a form's panel and puts the focus on control.
+void listes_dom_show_form(int form, int control);
+
+// The modal error box: caption, the stop icon, text and one OK button, which has the focus;
+// the focus goes back where it was when the box closes.
+void listes_dom_error_box(const char *caption, const char *text);
+
+// Writes size bytes of UTF-8 to the page's console, as one message; a character cut at the
+// end is kept for the next write.
+void listes_dom_write_console(const char *data, int size);
+}
+
+constexpr int ListesDomButton = 0;
+constexpr int ListesDomEdit = 1;

@@ -1,0 +1,126 @@
+#include "Forms.h"
+
+#include "Dom.h"
+#include "StdCtrls.h"
+#include "SysUtils.h"
+#include "TextOut.h"
+
+#include <emscripten/emscripten.h>
+
+TApplication *Application = nullptr;
+
+// The page is being left: what standard output still holds goes to the console, silently
+// on failure as at the end of a program.
+extern "C" EMSCRIPTEN_KEEPALIVE void ListesPageHide()
+{
+    try {
+        Output.Flush();
+    } catch (...) {
+    }
+}
+
+TForm::TForm() : FHandle(listes_dom_create_form()) {}
+
+TForm::~TForm()
+{
+    FControls.clear();
+    listes_dom_destroy(FHandle);
+}
+
+void TForm::SetName(std::string_view name)
+{
+    listes_dom_set_id(FHandle, std::string(name).c_str());
+}
+
+void TForm::SetCaption(std::string_view caption)
+{
+    listes_dom_set_caption(FHandle, std::string(caption).c_str());
+}
+
+void TForm::SetBounds(const TBounds &bounds)
+{
+    listes_dom_set_bounds(FHandle, bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+}
+
+void TForm::BindClick(TButton *button, std::string_view handler)
+{
+    FHandlerNames.emplace_back(button, handler);
+}
+
+void TForm::InsertControl(TControl *control)
+{
+    FControls.emplace_back(control);
+}
+
+void TForm::Loaded(const TMethodFinder &findMethod)
+{
+    for (const auto &[button, name] : FHandlerNames) {
+        TNotifyEvent method = findMethod(name);
+        if (!method)
+            throw Exception("Gestionnaire inconnu : " + name);
+        button->OnClick = std::move(method);
+    }
+}
+
+void TForm::Show()
+{
+    listes_dom_show_form(FHandle, FControls.empty() ? 0 : FControls.front()->Handle());
+}
+
+TApplication::TApplication(int argc, char **argv)
+    : FExeName(argc > 0 && argv[0] != nullptr ? argv[0] : "listes")
+{
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    FForms.clear();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    listes_dom_initialize();
+}
+
+TForm *TApplication::CreateFormGuarded(const std::function<TForm *()> &create)
+{
+    try {
+        std::unique_ptr<TForm> form(create());
+        TForm *created = form.get();
+        FForms.push_back(std::move(form));
+        if (FMainForm == nullptr)
+            FMainForm = created;
+        return created;
+    } catch (const std::exception &e) {
+        listes_dom_error_box(Title().c_str(), e.what());
+        return nullptr;
+    }
+}
+
+void TApplication::Run()
+{
+    if (FMainForm != nullptr)
+        FMainForm->Show();
+    emscripten_exit_with_live_runtime();
+}
+
+std::string TApplication::Title() const
+{
+    return ExeNameToTitle(FExeName);
+}
+
+void TApplication::HandleException(TObject *Sender, const Exception &E)
+{
+    if (OnException)
+        OnException(Sender, E);
+    else
+        ShowException(E);
+}
+
+void TApplication::ShowException(const Exception &E)
+{
+    listes_dom_error_box(Title().c_str(), ErrorBoxText(E.Message()).c_str());
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "AppUtils.h"
+#include "Classes.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class Exception;
+class TButton;
+class TControl;
+
+// A top-level window, drawn in the page as a panel with a caption bar; its layout's setupUi
+// gives it its name, caption, rectangle and controls.
+class TForm : public TObject
+{
+public:
+    TForm();
+    ~TForm() override;
+
+    // The page's handle of the form's panel.
+    int Handle() const { return FHandle; }
+
+    // The layout's name of the form, which its panel takes as id.
+    void SetName(std::string_view name);
+    // The caption bar's text, which the page also takes as its title.
+    void SetCaption(std::string_view caption);
+    // The outer rectangle on the page, frame and caption bar included.
+    void SetBounds(const TBounds &bounds);
+    // Notes that button's OnClick is the form's method called handler; Loaded binds it.
+    void BindClick(TButton *button, std::string_view handler);
+
+    // Takes ownership of control; called by the control once made.
+    void InsertControl(TControl *control);
+
+    // Shows the panel with the focus on the first control.
+    void Show();
+
+protected:
+    // Binds each OnClick that the layout names to the method that findMethod finds. Throws
+    // Exception on a name that findMethod does not know.
+    void Loaded(const TMethodFinder &findMethod);
+
+private:
+    int FHandle;
+    std::vector<std::unique_ptr<TControl>> FControls;
+    std::vector<std::pair<TButton *, std::string>> FHandlerNames;
+};
+
+// The program's application object: it owns the forms and hands the page's events to them.
+class TApplication
+{
+public:
+    // Keeps only the program's name, that of its script: the rest of the command line is
+    // never read.
+    TApplication(int argc, char **argv);
+    ~TApplication();
+    TApplication(const TApplication &) = delete;
+    TApplication &operator=(const TApplication &) = delete;
+
+    // Hooks the page's events: leaving the page flushes standard output.
+    void Initialize();
+
+    // Creates a form and stores it in reference; the first one becomes the main form.
+    template <class T> void CreateForm(T *&reference)
+    {
+        auto form = CreateFormGuarded([] { return new T; });
+        reference = static_cast<T *>(form);
+    }
+
+    // Shows the main form and leaves the rest to the page's events: it never returns, and the
+    // application and its forms live as long as the page.
+    [[noreturn]] void Run();
+
+    // The script's name as ExeNameToTitle gives it.
+    std::string Title() const;
+
+    // Reports an error that escaped a handler: to OnException when set, else ShowException.
+    void HandleException(TObject *Sender, const Exception &E);
+    // The default error display: a modal box with the stop icon and one OK button, the title
+    // as caption and ErrorBoxText(message) as text.
+    void ShowException(const Exception &E);
+
+    std::function<void(TObject *Sender, const Exception &E)> OnException;
+
+private:
+    TForm *CreateFormGuarded(const std::function<TForm *()> &create);
+
+    std::string FExeName;
+    std::vector<std::unique_ptr<TForm>> FForms;
+    TForm *FMainForm = nullptr;
+};
+
+extern TApplication *Application;
