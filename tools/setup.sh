@@ -22,6 +22,11 @@ WIN_PACKAGES=(
     wine wine64 xvfb xdotool # the installer run under Wine: install, start, uninstall
     fonts-wine openbox x11-utils wmctrl # the end-to-end cases: MS Sans Serif, the window manager
 )
+# What the web build (build-web/) needs: emscripten, which runs its optimiser under Node.js,
+# and Python for tools/serve-web. What its tests need on top: Node.js for the suites, and
+# Chromium driven over its DevTools protocol from Python for the page.
+WEB_BUILD_PACKAGES=(emscripten nodejs cmake ninja-build python3)
+WEB_PACKAGES=("${WEB_BUILD_PACKAGES[@]}" chromium python3-websocket)
 # What tools/fuzz needs on top: clang and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What tools/repeat --stress needs on top: a load on every core.
@@ -98,4 +103,12 @@ build() {
         cat "$logfile" >&2
         exit 1
     fi
+}
+
+# build_web [cmake options...]: builds the page and its tests in build-web/ with emscripten.
+# Its optimiser needs Debian's Node.js modules, which a node other than Debian's does not find
+# by itself.
+build_web() {
+    NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} build build-web \
+        -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake "$@"
 }
