@@ -5,6 +5,7 @@ own tables."""
 
 from harness import wait_equal
 from suite import equal
+from ui_layout import Layout
 
 ELEVEN = "1 2 3 4 5 6 7 8 9 10 11 "
 
@@ -114,6 +115,21 @@ def typed_text_kept_then_overwritten(context, overwriting, expected):
     equal(program.edit_text(), "bonjour!", "the typed text after four actions")
     program.click(overwriting)
     wait_equal(program.edit_text, expected, "the edit box after " + overwriting)
+
+
+def tab_walks_the_tab_order(context):
+    """From the start the focus is on the first control of the .ui's tab order; each Tab moves
+    it one step on, and after the last it comes back to the first; Shift+Tab goes back the
+    same way, from the first round to the last."""
+    program = context.start()
+    order = Layout().focus_order()
+    wait_equal(program.focused, order[0], "the control focused at start")
+    for expected in order[1:] + order[:1]:
+        program.key("Tab")
+        wait_equal(program.focused, expected, "the control focused after Tab")
+    for expected in reversed(order):
+        program.key("shift+Tab")
+        wait_equal(program.focused, expected, "the control focused after Shift+Tab")
 
 
 def tab_and_space_to_voir(program):

@@ -1,15 +1,18 @@
 """The window as it opens, against src/Unit1.ui; the focus order under Tab; closing; the show
 command of the start."""
 
+from shared_cases import tab_walks_the_tab_order
 from suite import case, check, equal
+from ui_layout import Layout
 from wine_harness import wait_equal, wait_for
-from wine_suite import Layout
 
 # The styles that make a sizeable frame with caption bar, system menu, minimise and maximise
 # boxes (WS_OVERLAPPEDWINDOW), and a tab stop.
 WS_OVERLAPPEDWINDOW = 0x00CF0000
 WS_TABSTOP = 0x00010000
 WS_DISABLED = 0x08000000
+# Window classes of the .ui's widget classes.
+WINDOW_CLASSES = {"TButton": "Button", "TEdit": "Edit"}
 
 
 def scaled(rect, dpi):
@@ -32,8 +35,8 @@ def check_layout(program, dpi=96):
     shown = [(child["class"].capitalize(), child["text"], tuple(child["rect"]),
               bool(child["style"] & WS_TABSTOP), child["visible"], child["enabled"])
              for child in form["children"]]
-    expected = [(window_class, caption, scaled(rect, dpi), True, True, True)
-                for _, window_class, caption, rect in layout.controls]
+    expected = [(WINDOW_CLASSES[ui_class], caption, scaled(rect, dpi), True, True, True)
+                for _, ui_class, caption, rect in layout.controls]
     equal(shown, expected, "the children in creation order: class, text, place in the client "
           "area, tab stop, visible, enabled")
     # The tab order is the creation order: it must be the .ui's.
@@ -47,21 +50,9 @@ def opens_as_the_ui_stores_it(context):
     check_layout(context.start())
 
 
-# From the start the focus is on the first control; each Tab moves it one step on, in tab
-# order, and after the last it comes back to the first; Shift+Tab goes back.
-@case("window")
-def tab_walks_the_tab_order(context):
-    program = context.start()
-    layout = Layout()
-    order = ["" if layout.caption_of(name) is None else layout.caption_of(name)
-             for name in layout.tab_order]
-    wait_equal(program.focused, order[0], "the control focused at start")
-    for expected in order[1:] + order[:1]:
-        program.key("Tab")
-        wait_equal(program.focused, expected, "the control focused after Tab")
-    for expected in reversed(order):
-        program.key("shift+Tab")
-        wait_equal(program.focused, expected, "the control focused after Shift+Tab")
+# From the start the focus is on the first control; Tab walks the tab order and wraps, and
+# Shift+Tab walks it back.
+case("window")(tab_walks_the_tab_order)
 
 
 def close_box(program):
