@@ -65,14 +65,6 @@ class Model:
         return None
 
 
-def resident_kib(pid):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    return None
-
-
 def seeds():
     chosen = os.environ.get("LISTES_STORM_SEED", "")
     if chosen == "new":
@@ -114,7 +106,9 @@ def click_storm(context, seed):
                 program.key("space")
                 error = model.press(model.focus)
         elif kind == "return":
-            program.key("Return")  # neither a button nor the edit box acts on it
+            program.key("Return")  # the edit box does not act on it
+            if program.return_presses_button and model.focus is not None:
+                error = model.press(model.focus)
         else:
             letters = "abcdefghijklmnopqrstuvwxyz"
             word = "".join(rng.choice(letters) for _ in range(rng.randint(1, 5)))
@@ -138,5 +132,4 @@ def click_storm(context, seed):
 
     program.click("Voir")
     wait_equal(program.edit_text, model.text(), f"the whole list shown by Voir, seed {seed}")
-    print(f"      storm: {len(model.values)} values at the end, resident memory "
-          f"{resident_kib(program.process.pid)} KiB", flush=True)
+    print(f"      storm: {len(model.values)} values at the end, {program.memory()}", flush=True)

@@ -361,6 +361,9 @@ class XInput:
 class Program(XInput):
     """The built program, started afresh in a session, seen as a person sees it."""
 
+    # Return on a focused button does not press it; Space does.
+    return_presses_button = False
+
     def __init__(self, session, path, args=(), stdout=None, close_stdout=False, stderr=None):
         import pyatspi  # only once the session's bus is in the environment
 
@@ -547,6 +550,14 @@ class Program(XInput):
             if found is not None:
                 return found
         return None
+
+    def memory(self):
+        """What the program's process holds in memory, for the storm's report."""
+        with open(f"/proc/{self.process.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return f"resident memory {int(line.split()[1])} KiB"
+        return "resident memory unknown"
 
     def wait_exit(self, deadline=DEFAULT_DEADLINE):
         try:
