@@ -1,0 +1,499 @@
+"""The web page of the program in headless Chromium, driven as a person would drive it.
+
+WebSession starts, for the whole run, an HTTP server of its own on 127.0.0.1 that serves the
+page's folder, and one headless Chromium, talked to over the DevTools protocol. WebProgram
+opens the page in a tab of its own, clicks and types with the protocol's input events (the
+browser's real input path), and reads the page back from the DOM. The waits, the watchdog and
+the clean-up are the Linux harness's (tests/e2e/harness.py): every process that Chromium
+starts has the session's folder as its home, and is ended when the session closes, whatever
+happened in between.
+"""
+
+import base64
+import functools
+import http.server
+import json
+import os
+import select
+import subprocess
+import sys
+import threading
+import time
+
+import websocket
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(1, os.path.join(os.path.dirname(os.path.dirname(HERE)), "e2e"))
+
+from harness import (  # noqa: E402  (the Linux harness: its session, waits and clean-up)
+    DEFAULT_DEADLINE, Ended, Session, Timeout, XInput, _reap, wait_equal, wait_for)
+
+CHROMIUM = "/usr/bin/chromium"
+# The first page of a run waits for Chromium to compile the program.
+START_DEADLINE = 30.0
+
+__all__ = ["DEFAULT_DEADLINE", "Ended", "Timeout", "WebSession", "WebProgram", "wait_equal",
+           "wait_for"]
+
+
+class ProtocolError(RuntimeError):
+    """Chromium refused a command."""
+
+
+class DevTools:
+    """One connection to Chromium's DevTools endpoint. Commands go out with an id and wait for
+    the reply with that id; events are handed, as they come in, to the listener of the tab
+    (protocol session) that they belong to."""
+
+    def __init__(self, url):
+        self.socket = websocket.create_connection(url, timeout=DEFAULT_DEADLINE,
+                                                  suppress_origin=True)
+        self.last_id = 0
+        self.replies = {}
+        self.listeners = {}
+
+    def send(self, method, params=None, session=None, deadline=DEFAULT_DEADLINE):
+        """Sends one command; gives its result."""
+        self.last_id += 1
+        key = self.last_id
+        message = {"id": key, "method": method, "params": params or {}}
+        if session is not None:
+            message["sessionId"] = session
+        self.socket.send(json.dumps(message))
+        end = time.monotonic() + deadline
+        while key not in self.replies:
+            remaining = end - time.monotonic()
+            if remaining <= 0 or not self._receive(remaining):
+                raise Timeout(f"waited {deadline:g} s for Chromium's reply to {method}")
+        reply = self.replies.pop(key)
+        if "error" in reply:
+            raise ProtocolError(f"{method}: {reply['error'].get('message')}")
+        return reply["result"]
+
+    def pump(self):
+        """Takes in the events that have arrived, without waiting."""
+        while self._receive(0):
+            pass
+
+    def _receive(self, timeout):
+        """Reads one message if one comes within timeout; false if none did."""
+        if not select.select([self.socket.sock], [], [], timeout)[0]:
+            return False
+        try:
+            text = self.socket.recv()
+        except websocket.WebSocketConnectionClosedException:
+            raise Ended("Chromium closed the DevTools connection") from None
+        message = json.loads(text)
+        if "id" in message:
+            self.replies[message["id"]] = message
+        else:
+            listener = self.listeners.get(message.get("sessionId"))
+            if listener is not None:
+                listener(message["method"], message.get("params", {}))
+        return True
+
+    def close(self):
+        self.socket.close()
+
+
+class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".svg": "image/svg+xml",
+                      ".js": "text/javascript"}
+
+    def log_message(self, *args):
+        pass
+
+
+class WebSession(Session):
+    """An HTTP server for the page's folder and one headless Chromium, for a run."""
+
+    def __init__(self, page_dir, width=1280, height=800):
+        super().__init__(width, height)
+        self.page_dir = page_dir
+        self.server = None
+        self.devtools = None
+        self.current = None  # the tab of the case that runs, for screenshots
+
+    def _start(self):
+        self._set_env(("PATH", "TZ"))
+        self._start_server()
+        self._start_chromium()
+
+    def _start_server(self):
+        handler = functools.partial(_QuietHandler, directory=self.page_dir)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.server.daemon_threads = True
+        thread = threading.Thread(target=self.server.serve_forever, kwargs={"poll_interval": 0.05},
+                                  daemon=True)
+        thread.start()
+
+    def url(self, name):
+        return f"http://127.0.0.1:{self.server.server_address[1]}/{name}"
+
+    def _start_chromium(self):
+        profile = os.path.join(self.home, "chromium")
+        width, height = self.size
+        chromium = self._spawn(
+            [CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+             "--no-first-run", "--disable-background-networking", "--disable-component-update",
+             "--disable-sync", f"--user-data-dir={profile}", "--remote-debugging-port=0",
+             f"--window-size={width},{height}", "--force-device-scale-factor=1",
+             "--hide-scrollbars",
+             # A page that is left is unloaded in the frame that showed it, whose console the
+             # DevTools session still reports: what the page writes when it goes is seen.
+             "--disable-features=BackForwardCache,RenderDocument", "about:blank"],
+            stdout=self._log("chromium.log"), stderr=subprocess.STDOUT)
+        port_file = os.path.join(profile, "DevToolsActivePort")
+
+        def endpoint():
+            if chromium.poll() is not None:
+                raise Ended(f"Chromium ended at start with code {chromium.returncode}")
+            with open(port_file) as lines:
+                port, path = (lines.read().split("\n") + [""])[:2]
+            return port and path and f"ws://127.0.0.1:{port.strip()}{path.strip()}"
+
+        self.devtools = DevTools(wait_for(endpoint, "Chromium's DevTools port", START_DEADLINE))
+
+    def open_tab(self):
+        """A new tab of its own, at about:blank, with its protocol session."""
+        width, height = self.size
+        target = self.devtools.send("Target.createTarget", {
+            "url": "about:blank", "newWindow": True, "width": width, "height": height})
+        target_id = target["targetId"]
+        session = self.devtools.send("Target.attachToTarget",
+                                     {"targetId": target_id, "flatten": True})["sessionId"]
+        return Tab(self.devtools, target_id, session)
+
+    def screenshot(self, path):
+        if self.current is None:
+            raise RuntimeError("no page open")
+        self.current.screenshot(path)
+
+    def close(self):
+        if self.devtools is not None:
+            try:
+                self.devtools.close()
+            except OSError:
+                pass
+            self.devtools = None
+        if self.server is not None:
+            self.server.shutdown()
+            self.server.server_close()
+            self.server = None
+        super().close()
+        _reap()  # Chromium's helpers, ended with it, are ours to reap
+
+
+class Tab:
+    """One tab and its protocol session: commands, and the events that it gets."""
+
+    def __init__(self, devtools, target_id, session):
+        self.devtools = devtools
+        self.target_id = target_id
+        self.session = session
+        self.events = []
+        self.crashed = False
+        devtools.listeners[session] = self._event
+
+    def _event(self, method, params):
+        if method == "Inspector.targetCrashed":
+            self.crashed = True
+        self.events.append((method, params))
+
+    def send(self, method, params=None, deadline=DEFAULT_DEADLINE):
+        if self.crashed:
+            raise Ended("the page's renderer crashed")
+        return self.devtools.send(method, params, self.session, deadline)
+
+    def evaluate(self, expression, await_promise=False):
+        """The value of a JavaScript expression in the page."""
+        answer = self.send("Runtime.evaluate", {
+            "expression": expression, "returnByValue": True, "awaitPromise": await_promise})
+        if "exceptionDetails" in answer:
+            details = answer["exceptionDetails"]
+            text = details.get("exception", {}).get("description") or details.get("text")
+            raise RuntimeError(f"in the page: {text}")
+        return answer["result"].get("value")
+
+    def navigate(self, url):
+        answer = self.send("Page.navigate", {"url": url})
+        if answer.get("errorText"):
+            raise RuntimeError(f"{url}: {answer['errorText']}")
+
+    def screenshot(self, path, clip=None):
+        params = {"format": "png"}
+        if clip is not None:
+            x, y, width, height = clip
+            params["clip"] = {"x": x, "y": y, "width": width, "height": height, "scale": 1}
+        data = self.send("Page.captureScreenshot", params)["data"]
+        with open(path, "wb") as file:
+            file.write(base64.b64decode(data))
+
+    def close(self):
+        self.devtools.listeners.pop(self.session, None)
+        try:
+            self.devtools.send("Target.closeTarget", {"targetId": self.target_id})
+        except (ProtocolError, Timeout, Ended, OSError):
+            pass
+
+
+# A key by its xdotool name, as the shared cases give it: (key, code, Windows key code, text).
+KEYS = {
+    "Tab": ("Tab", "Tab", 9, None),
+    "Return": ("Enter", "Enter", 13, "\r"),
+    "space": (" ", "Space", 32, " "),
+    "Escape": ("Escape", "Escape", 27, None),
+    "BackSpace": ("Backspace", "Backspace", 8, None),
+    "End": ("End", "End", 35, None),
+    "Home": ("Home", "Home", 36, None),
+}
+# Modifier keys by their xdotool name: (key, code, Windows key code, the protocol's bit).
+MODIFIERS = {
+    "alt": ("Alt", "AltLeft", 18, 1),
+    "ctrl": ("Control", "ControlLeft", 17, 2),
+    "shift": ("Shift", "ShiftLeft", 16, 8),
+}
+
+
+def character_key(char):
+    """A character typed: (key, code, Windows key code, text, shift held)."""
+    if char.isascii() and char.isalpha():
+        return char, "Key" + char.upper(), ord(char.upper()), char, char.isupper()
+    if char.isascii() and char.isdigit():
+        return char, "Digit" + char, ord(char), char, False
+    if char == " ":
+        return " ", "Space", 32, " ", False
+    return char, "", 0, char, False
+
+
+# What the page holds, read in one go. Controls are found as a person finds them: the buttons
+# by their caption, the edit box as the form's one text field.
+PAGE_SCRIPT = r"""
+(() => {
+    const form = document.getElementById("Form1");
+    const client = form && form.querySelector(".client");
+    const controls = client ? [...client.children] : [];
+    const nameOf = (element) => element.tagName === "INPUT" ? "" : element.textContent;
+    const box = document.getElementById("ErrorBox");
+    const active = document.activeElement;
+    const rect = (element) => {
+        const r = element.getBoundingClientRect();
+        return [r.left, r.top, r.width, r.height];
+    };
+    return {
+        ready: !!form && active === document.getElementById("BtnAjout"),
+        focused: controls.includes(active) ? nameOf(active) : null,
+        edit: client ? client.querySelector("input").value : null,
+        box: box && box.open ? {
+            caption: box.querySelector(".caption")?.textContent ?? null,
+            message: box.querySelector(".message")?.textContent ?? null,
+            modal: box.matches(":modal"),
+            icon: box.querySelector("svg.stop") && rect(box.querySelector("svg.stop")),
+            buttons: [...box.querySelectorAll("button")].map((b) => b.textContent),
+            focused: box.contains(active) && active !== box ? active.textContent : null,
+            ok: rect([...box.querySelectorAll("button")].find(
+                (b) => b.textContent === "OK") || box),
+            rect: rect(box),
+        } : null,
+        controls: controls.map((element) => [nameOf(element), rect(element)]),
+    };
+})()
+"""
+
+
+class WebProgram(XInput):
+    """The program's page, opened afresh in a tab of its own and seen as a person sees it.
+    What it writes to its standard output arrives as console.log calls; what it writes to its
+    standard error, and errors of the page, go to stderr_path."""
+
+    # Enter on a focused button clicks it, as the browser's buttons do.
+    return_presses_button = True
+
+    def __init__(self, session, url, stderr_path=None):
+        self.session = session
+        self.url = url
+        self.stderr_path = stderr_path
+        self.logged = []  # the text of each console.log call, in order
+        self.tab = session.open_tab()
+        session.current = self.tab
+        self.tab.devtools.listeners[self.tab.session] = self._event
+        try:
+            self.tab.send("Runtime.enable")
+            self.tab.send("Page.enable")
+            # The tab has the focus as a window of its own would: focus and blur behave.
+            self.tab.send("Emulation.setFocusEmulationEnabled", {"enabled": True})
+            width, height = session.size
+            self.tab.send("Emulation.setDeviceMetricsOverride", {
+                "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+            self.tab.navigate(url)
+            wait_for(lambda: self.state()["ready"],
+                     "the page ready: #Form1 there and the focus on BtnAjout", START_DEADLINE)
+        except BaseException:
+            self.close()
+            raise
+
+    def _event(self, method, params):
+        self.tab._event(method, params)
+        if method == "Runtime.consoleAPICalled":
+            args = params.get("args", [])
+            text = str(args[0].get("value", args[0].get("description", ""))) if args else ""
+            if params.get("type") == "log":
+                self.logged.append(text)
+            else:
+                self._to_stderr(f"console.{params.get('type')}: {text}")
+        elif method == "Runtime.exceptionThrown":
+            details = params.get("exceptionDetails", {})
+            text = details.get("exception", {}).get("description") or details.get("text")
+            self._to_stderr(f"uncaught: {text}")
+
+    def _to_stderr(self, line):
+        if self.stderr_path is not None:
+            with open(self.stderr_path, "a", encoding="utf-8") as stderr:
+                stderr.write(line + "\n")
+
+    # --- reading back ---------------------------------------------------------------------
+
+    def evaluate(self, expression, await_promise=False):
+        return self.tab.evaluate(expression, await_promise)
+
+    def state(self):
+        """The form, the focus, the edit box and the error box, read in one go."""
+        return self.evaluate(PAGE_SCRIPT)
+
+    def edit_text(self):
+        return self.state()["edit"]
+
+    def focused(self):
+        """The caption of the form's control that has the focus ("" for the edit box, None
+        for anything else)."""
+        return self.state()["focused"]
+
+    def box(self):
+        """The error box as the page holds it (see PAGE_SCRIPT), or None when it is closed."""
+        return self.state()["box"]
+
+    def error_box(self):
+        """The error box as (caption, text), or None when none is up."""
+        box = self.box()
+        return None if box is None else (box["caption"], box["message"])
+
+    def console(self):
+        """The text of each console.log call so far, in order."""
+        self.tab.devtools.pump()
+        return list(self.logged)
+
+    def stdout(self):
+        """What the program has written out to its standard output so far."""
+        return "".join(self.console()).encode()
+
+    def rect(self, caption):
+        """A control's place in the page, by caption (None: the edit box)."""
+        name = "" if caption is None else caption
+        for control, rect in self.state()["controls"]:
+            if control == name:
+                return rect
+        raise AssertionError(f"no control {caption!r} on the form")
+
+    # --- acting ---------------------------------------------------------------------------
+
+    def _mouse(self, kind, x, y, **extra):
+        self.tab.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, **extra})
+
+    def move_mouse(self, x, y):
+        self._mouse("mouseMoved", x, y)
+
+    def click_at(self, x, y):
+        self._mouse("mousePressed", x, y, button="left", buttons=1, clickCount=1)
+        self._mouse("mouseReleased", x, y, button="left", buttons=0, clickCount=1)
+
+    def click_rect(self, rect):
+        x, y, width, height = rect
+        self.click_at(x + width / 2, y + height / 2)
+
+    def click(self, caption):
+        """A click in the middle of a control (None: the edit box)."""
+        self.click_rect(self.rect(caption))
+
+    def _key_event(self, kind, key, code, virtual, text=None, modifiers=0):
+        params = {"type": kind, "key": key, "code": code, "windowsVirtualKeyCode": virtual,
+                  "nativeVirtualKeyCode": virtual, "modifiers": modifiers}
+        if text is not None and kind == "keyDown":
+            params["text"] = params["unmodifiedText"] = text
+        self.tab.send("Input.dispatchKeyEvent", params)
+
+    def _press(self, held, key, code, virtual, text):
+        """Presses and releases a key with the modifiers held (names of MODIFIERS)."""
+        modifiers = 0
+        for name in held:
+            modifier = MODIFIERS[name]
+            modifiers |= modifier[3]
+            self._key_event("rawKeyDown", *modifier[:3], modifiers=modifiers)
+        # A key with a modifier other than Shift makes no text: it is a shortcut.
+        if modifiers & ~MODIFIERS["shift"][3]:
+            text = None
+        self._key_event("keyDown" if text else "rawKeyDown", key, code, virtual, text,
+                        modifiers)
+        self._key_event("keyUp", key, code, virtual, modifiers=modifiers)
+        for name in reversed(held):
+            modifier = MODIFIERS[name]
+            modifiers &= ~modifier[3]
+            self._key_event("keyUp", *modifier[:3], modifiers=modifiers)
+
+    def key(self, *keys):
+        """Presses keys named as xdotool names them: "Tab", "shift+Tab", "ctrl+a"..."""
+        for combination in keys:
+            *held, name = combination.split("+")
+            if name in KEYS:
+                self._press(held, *KEYS[name])
+            elif len(name) == 1:
+                key, code, virtual, text, shift = character_key(name)
+                self._press(held + (["shift"] if shift else []), key, code, virtual, text)
+            else:
+                raise ValueError(f"no such key: {combination}")
+
+    def type(self, text):
+        for char in text:
+            key, code, virtual, typed, shift = character_key(char)
+            self._press(["shift"] if shift else [], key, code, virtual, typed)
+
+    def select_all_of_edit(self):
+        """Selects all of the text of the edit box, which has the focus, with the keyboard."""
+        self.key("ctrl+a")
+
+    def wait_error_box(self):
+        """Waits until the error box is up; gives its caption and text."""
+        wait_for(self.box, "the error box")
+        return self.error_box()
+
+    def wait_error_box_gone(self, what="the error box to go"):
+        """Waits until the box has closed and the focus is back on the form, where keys and
+        clicks go from then on."""
+        wait_for(lambda: self.box() is None, what)
+        wait_for(lambda: self.focused() is not None,
+                 "the focus back on the form after the error box")
+
+    def dismiss_error_box(self):
+        """Clicks the box's OK button; waits until the box has gone."""
+        box = wait_for(self.box, "the error box")
+        self.click_rect(box["ok"])
+        self.wait_error_box_gone()
+
+    def leave(self):
+        """Navigates the tab away from the page, to about:blank; waits until it is there."""
+        self.tab.navigate("about:blank")
+        wait_equal(lambda: self.evaluate("location.href"), "about:blank",
+                   "the tab at about:blank")
+
+    def screenshot(self, path, clip=None):
+        self.tab.screenshot(path, clip)
+
+    def memory(self):
+        """What the page's JavaScript heap uses, for the storm's report."""
+        used = self.tab.send("Runtime.getHeapUsage")["usedSize"]
+        return f"JavaScript heap {used // 1024} KiB"
+
+    def close(self):
+        if self.session.current is self.tab:
+            self.session.current = None
+        self.tab.close()
