@@ -21,6 +21,14 @@ PAGE_SCRIPT = r"""
         return [r.left - x, r.top - y, r.width, r.height];
     };
     const style = (element) => getComputedStyle(element);
+    // The colour that shows through an element: its own, or its nearest ancestor's.
+    const painted = (element) => {
+        for (; element; element = element.parentElement) {
+            const colour = style(element).backgroundColor;
+            if (colour !== "rgba(0, 0, 0, 0)" && colour !== "transparent") return colour;
+        }
+        return null;
+    };
     const form = document.getElementById("Form1");
     const caption = form.querySelector(".caption");
     const client = form.querySelector(".client");
@@ -45,7 +53,7 @@ PAGE_SCRIPT = r"""
             font: [frame.fontSize, frame.fontFamily],
         },
         caption: caption ? {text: caption.textContent, rect: rect(caption)} : null,
-        client: {rect: rect(client), colour: style(client).backgroundColor, buttonFace},
+        client: {rect: rect(client), colour: painted(client), buttonFace},
         controls: [...client.children].map((element) => ({
             element: element.tagName.toLowerCase(), id: element.id,
             type: element.tagName === "INPUT" ? element.type : null,
@@ -84,7 +92,8 @@ def opens_as_the_ui_stores_it(context):
     equal(client["rect"], [left + FRAME, top + FRAME + CAPTION_HEIGHT, width - 2 * FRAME,
                            height - 2 * FRAME - CAPTION_HEIGHT],
           "the client area: place and size, under the caption bar inside the frame")
-    equal(client["colour"], client["buttonFace"], "the client area's colour (ButtonFace)")
+    equal(client["colour"], client["buttonFace"],
+          "the colour that shows in the client area (ButtonFace's)")
 
     shown = [(c["element"], c["id"], c["type"], c["caption"], tuple(c["rect"]), c["shown"],
               tuple(c["font"])) for c in page["controls"]]
