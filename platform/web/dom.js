@@ -24,8 +24,13 @@ mergeInto(LibraryManager.library, {
     },
 
     // Tab and Shift+Tab go round the controls of the form, as in a window; while the error
-    // box is up, the focus stays on its button.
+    // box is up, the focus stays on its button, and Escape closes the box as OK does.
     onKeyDown: function (event) {
+      if (event.key === 'Escape' && ListesDom.box && ListesDom.box.open) {
+        event.preventDefault();
+        ListesDom.closeBox();
+        return;
+      }
       if (event.key !== 'Tab' || event.altKey || event.ctrlKey || event.metaKey)
         return;
       event.preventDefault();
@@ -67,15 +72,19 @@ mergeInto(LibraryManager.library, {
           ' stroke="#800000"/><path d="M10 10L22 22M22 10L10 22" stroke="#fff"' +
           ' stroke-width="3.5" stroke-linecap="round"/></svg><p class="message"></p></div>' +
           '<div class="buttons"><button type="button">OK</button></div>';
-      box.querySelector('button').addEventListener('click', function () { box.close(); });
-      box.addEventListener('close', function () {
-        var target = ListesDom.returnFocus;
-        ListesDom.returnFocus = null;
-        if (target && target.isConnected)
-          target.focus();
-      });
+      box.querySelector('button').addEventListener('click', ListesDom.closeBox);
       document.body.appendChild(box);
       return box;
+    },
+
+    // Closes the error box and gives the focus back at once: the box's close event comes
+    // later, after input that may have moved the focus since.
+    closeBox: function () {
+      ListesDom.box.close();
+      var target = ListesDom.returnFocus;
+      ListesDom.returnFocus = null;
+      if (target && target.isConnected)
+        target.focus();
     },
   },
 
