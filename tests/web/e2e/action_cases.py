@@ -87,6 +87,26 @@ def centre(rect):
     return x + width / 2, y + height / 2
 
 
+# Input that comes right after the box has closed goes where it is aimed: nothing that closing
+# the box left pending takes the focus back afterwards. A quick user clicks into the edit box
+# and types at once; each of the three ways of closing the box, a few times, since such a fault
+# shows only when the input comes before what was left pending.
+@case("actions")
+def input_right_after_the_box_closes(context):
+    program = context.start()
+    edit_box = program.rect(None)
+    closings = [click_ok, enter, escape]
+    for round_ in range(1, 10):
+        program.click("Supprimer")
+        program.wait_error_box()
+        closings[round_ % len(closings)](program)
+        program.click_rect(edit_box)
+        program.type("x")
+        program.wait_error_box_gone()
+        wait_equal(program.edit_text, "x" * round_, f"the edit box after round {round_}")
+        equal(program.focused(), "", f"the control focused after round {round_}")
+
+
 def on_ajouter(program):
     return centre(program.rect("Ajouter"))
 
@@ -118,6 +138,7 @@ def error_box_is_modal(context, where):
     check(not (left <= x <= left + width and top <= y <= top + height),
           f"({x}, {y}) is under the box {box['rect']}: the click proves nothing")
     program.click_at(x, y)
+    equal(program.box()["focused"], "OK", "the box's button focused after a click behind it")
     program.type("x")
     equal(program.box(), box, "the box after a click behind it and a key")
     equal(program.edit_text(), "", "the edit box after a click behind the box and a key")
