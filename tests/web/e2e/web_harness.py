@@ -52,8 +52,9 @@ class DevTools:
         self.replies = {}
         self.listeners = {}
 
-    def send(self, method, params=None, session=None, deadline=DEFAULT_DEADLINE):
-        """Sends one command; gives its result."""
+    def send(self, method, params=None, session=None, deadline=DEFAULT_DEADLINE, gone=None):
+        """Sends one command; gives its result. gone, if given, says why no reply will come
+        (or nothing while one may)."""
         self.last_id += 1
         key = self.last_id
         message = {"id": key, "method": method, "params": params or {}}
@@ -62,6 +63,8 @@ class DevTools:
         self.socket.send(json.dumps(message))
         end = time.monotonic() + deadline
         while key not in self.replies:
+            if gone is not None and gone():
+                raise Ended(f"{method}: {gone()}")
             remaining = end - time.monotonic()
             if remaining <= 0 or not self._receive(remaining):
                 raise Timeout(f"waited {deadline:g} s for Chromium's reply to {method}")
@@ -148,7 +151,9 @@ class WebSession(Session):
 
         def endpoint():
             if chromium.poll() is not None:
-                raise Ended(f"Chromium ended at start with code {chromium.returncode}")
+                with open(os.path.join(self.home, "chromium.log"), errors="replace") as log:
+                    said = log.read()[-2000:]
+                raise Ended(f"Chromium ended at start with code {chromium.returncode}:\n{said}")
             with open(port_file) as lines:
                 port, path = (lines.read().split("\n") + [""])[:2]
             return port and path and f"ws://127.0.0.1:{port.strip()}{path.strip()}"
@@ -192,19 +197,16 @@ class Tab:
         self.devtools = devtools
         self.target_id = target_id
         self.session = session
-        self.events = []
         self.crashed = False
         devtools.listeners[session] = self._event
 
     def _event(self, method, params):
         if method == "Inspector.targetCrashed":
             self.crashed = True
-        self.events.append((method, params))
 
     def send(self, method, params=None, deadline=DEFAULT_DEADLINE):
-        if self.crashed:
-            raise Ended("the page's renderer crashed")
-        return self.devtools.send(method, params, self.session, deadline)
+        return self.devtools.send(method, params, self.session, deadline,
+                                  lambda: self.crashed and "the page's renderer crashed")
 
     def evaluate(self, expression, await_promise=False):
         """The value of a JavaScript expression in the page."""
@@ -319,6 +321,7 @@ class WebProgram(XInput):
         session.current = self.tab
         self.tab.devtools.listeners[self.tab.session] = self._event
         try:
+            self.tab.send("Inspector.enable")
             self.tab.send("Runtime.enable")
             self.tab.send("Page.enable")
             # The tab has the focus as a window of its own would: focus and blur behave.
@@ -382,10 +385,6 @@ class WebProgram(XInput):
         """The text of each console.log call so far, in order."""
         self.tab.devtools.pump()
         return list(self.logged)
-
-    def stdout(self):
-        """What the program has written out to its standard output so far."""
-        return "".join(self.console()).encode()
 
     def rect(self, caption):
         """A control's place in the page, by caption (None: the edit box)."""

@@ -13,7 +13,3 @@ class Context(suite.Context):
         program = WebProgram(self.session, self.program_path, self.stderr_path)
         self.programs.append(program)
         return program
-
-    def stdout(self):
-        """What the program of the last page opened has written out so far."""
-        return self.programs[-1].stdout()
