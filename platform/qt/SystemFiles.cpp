@@ -1,5 +1,7 @@
 #include "SystemFiles.h"
 
+#include "PosixFiles.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -21,15 +23,7 @@ bool SystemFiles::IsDevice(TFileHandle handle)
 
 std::size_t SystemFiles::Write(TFileHandle handle, const char *data, std::size_t size, int &error)
 {
-    for (;;) {
-        const ssize_t written = write(static_cast<int>(handle), data, size);
-        if (written > 0)
-            return static_cast<std::size_t>(written);
-        if (written < 0 && errno == EINTR)
-            continue;
-        error = written < 0 ? errno : EIO;
-        return 0;
-    }
+    return PosixFiles::Write(static_cast<int>(handle), data, size, error);
 }
 
 void ClaimStandardHandles()

@@ -1,9 +1,9 @@
 #include "SystemFiles.h"
 
 #include "Dom.h"
+#include "PosixFiles.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <unistd.h>
 
@@ -27,15 +27,7 @@ std::size_t SystemFiles::Write(TFileHandle handle, const char *data, std::size_t
         listes_dom_write_console(data, static_cast<int>(chunk));
         return chunk;
     }
-    for (;;) {
-        const ssize_t written = write(static_cast<int>(handle), data, chunk);
-        if (written > 0)
-            return static_cast<std::size_t>(written);
-        if (written < 0 && errno == EINTR)
-            continue;
-        error = written < 0 ? errno : EIO;
-        return 0;
-    }
+    return PosixFiles::Write(static_cast<int>(handle), data, chunk, error);
 }
 
 // A page has no signals and its standard output cannot be closed.
