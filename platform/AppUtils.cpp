@@ -93,6 +93,21 @@ void Encode(char32_t c, std::string &out)
 
 } // namespace
 
+void THandlerNames::Add(TNotifyEvent &event, std::string_view name)
+{
+    FNames.emplace_back(&event, name);
+}
+
+void THandlerNames::Bind(const TMethodFinder &findMethod) const
+{
+    for (const auto &[event, name] : FNames) {
+        TNotifyEvent method = findMethod(name);
+        if (!method)
+            throw Exception("Gestionnaire inconnu : " + name);
+        *event = std::move(method);
+    }
+}
+
 void GuardedCall(TObject *Sender, const std::function<void()> &action) noexcept
 {
     try {

@@ -100,17 +100,12 @@ void TForm::SetBounds(const TBounds &bounds)
 
 void TForm::BindClick(TButton *button, std::string_view handler)
 {
-    FHandlerNames.emplace_back(button, handler);
+    FHandlerNames.Add(button->OnClick, handler);
 }
 
 void TForm::Loaded(const TMethodFinder &findMethod)
 {
-    for (const auto &[button, name] : FHandlerNames) {
-        TNotifyEvent method = findMethod(name);
-        if (!method)
-            throw Exception("Gestionnaire inconnu : " + name);
-        button->OnClick = std::move(method);
-    }
+    FHandlerNames.Bind(findMethod);
 
     for (QWidget *w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
         if (w->focusPolicy() & Qt::TabFocus) {

@@ -41,7 +41,7 @@ protected:
 private:
     QSize FOuterSize;
     bool FOuterSizeApplied = false;
-    std::vector<std::pair<TButton *, std::string>> FHandlerNames;
+    THandlerNames FHandlerNames;
 };
 
 // The program's application object: it starts Qt, owns the forms and runs the loop.

@@ -48,7 +48,7 @@ protected:
 private:
     int FHandle;
     std::vector<std::unique_ptr<TControl>> FControls;
-    std::vector<std::pair<TButton *, std::string>> FHandlerNames;
+    THandlerNames FHandlerNames;
 };
 
 // The program's application object: it owns the forms and hands the page's events to them.

@@ -135,7 +135,7 @@ void TForm::SetBounds(const TBounds &bounds)
 
 void TForm::BindClick(TButton *button, std::string_view handler)
 {
-    FHandlerNames.emplace_back(button, handler);
+    FHandlerNames.Add(button->OnClick, handler);
 }
 
 int TForm::NextControlId() const
@@ -150,12 +150,7 @@ void TForm::InsertControl(TControl *control)
 
 void TForm::Loaded(const TMethodFinder &findMethod)
 {
-    for (const auto &[button, name] : FHandlerNames) {
-        TNotifyEvent method = findMethod(name);
-        if (!method)
-            throw Exception("Gestionnaire inconnu : " + name);
-        button->OnClick = std::move(method);
-    }
+    FHandlerNames.Bind(findMethod);
     for (const auto &control : FControls) {
         if (GetWindowLongPtrW(control->Handle(), GWL_STYLE) & WS_TABSTOP) {
             FFocus = control->Handle();

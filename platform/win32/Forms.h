@@ -67,7 +67,7 @@ private:
     unsigned FDpi = 96;
     HWND FFocus = nullptr;
     std::vector<std::unique_ptr<TControl>> FControls;
-    std::vector<std::pair<TButton *, std::string>> FHandlerNames;
+    THandlerNames FHandlerNames;
 };
 
 // The program's application object: it owns the forms and runs the message loop.
