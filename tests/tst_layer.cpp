@@ -1,9 +1,11 @@
 // The layer's parts that are the same with every toolkit: numbers as text, the error box's text,
-// the title from the program's name, handlers bound by name, and the text stream on the files of
-// the system.
+// the title from the program's name, handlers bound by name, the application object's forms and
+// error reports, and the text stream on the files of the system.
 
 #include "AppUtils.h"
+#include "Application.h"
 #include "Check.h"
+#include "Forms.h"
 #include "IoError.h"
 #include "SysUtils.h"
 #include "TextOut.h"
@@ -273,6 +275,89 @@ void unknownHandlerIsRefusedByName()
     CHECK(!form.voir);
 }
 
+// The application object: its forms and the errors it reports.
+
+// An application object that notes what it is given to report instead of showing it.
+class NotingApplication : public TApplicationCore
+{
+public:
+    std::string Title() const override { return "Listes"; }
+    void ShowException(const Exception &E) override { shown.push_back(E.Message()); }
+
+    std::vector<std::string> shown;
+    std::vector<std::string> notCreated;
+
+protected:
+    void FormNotCreated(const std::exception &E) override { notCreated.push_back(E.what()); }
+};
+
+// A form that counts the living ones.
+class CountedForm : public TObject
+{
+public:
+    CountedForm() { ++alive; }
+    ~CountedForm() override { --alive; }
+    static inline int alive = 0;
+};
+
+class RefusedForm : public TObject
+{
+public:
+    RefusedForm() { throw Exception("Fenêtre refusée"); }
+};
+
+void firstFormIsTheMainFormAndTheFormsAreOwned()
+{
+    {
+        NotingApplication application;
+        COMPARE(application.MainFormOrNull(), static_cast<TObject *>(nullptr));
+        CountedForm *first = nullptr;
+        CountedForm *second = nullptr;
+        application.CreateForm(first);
+        application.CreateForm(second);
+        CHECK(first != nullptr && second != nullptr && first != second);
+        COMPARE(application.MainFormOrNull(), static_cast<TObject *>(first));
+        COMPARE(CountedForm::alive, 2);
+    }
+    COMPARE(CountedForm::alive, 0);
+}
+
+void formThatThrowsIsReportedAndNotKept()
+{
+    NotingApplication application;
+    RefusedForm *refused = nullptr;
+    application.CreateForm(refused);
+    COMPARE(refused, static_cast<RefusedForm *>(nullptr));
+    COMPARE(application.notCreated.size(), std::size_t(1));
+    COMPARE(application.notCreated[0], std::string("Fenêtre refusée"));
+    COMPARE(application.MainFormOrNull(), static_cast<TObject *>(nullptr));
+
+    CountedForm *made = nullptr;
+    application.CreateForm(made);
+    COMPARE(application.MainFormOrNull(), static_cast<TObject *>(made));
+    COMPARE(application.notCreated.size(), std::size_t(1));
+}
+
+void escapedErrorGoesToOnExceptionElseIsShown()
+{
+    NotingApplication application;
+    TObject sender;
+    application.HandleException(&sender, Exception("Indice hors limite"));
+    COMPARE(application.shown.size(), std::size_t(1));
+    COMPARE(application.shown[0], std::string("Indice hors limite"));
+
+    TObject *seenSender = nullptr;
+    std::string seen;
+    application.OnException = [&](TObject *Sender, const Exception &E) {
+        seenSender = Sender;
+        seen = E.Message();
+    };
+    application.HandleException(&sender, Exception("La liste est vide"));
+    COMPARE(seenSender, &sender);
+    COMPARE(seen, std::string("La liste est vide"));
+    COMPARE(application.shown.size(), std::size_t(1));
+}
+
 // The text stream on a file of the system.
 
 void fileGetsWholeBuffers()
@@ -424,6 +509,9 @@ int main(int argc, char *argv[])
                         CASE(title),
                         CASE(handlersAreBoundByName),
                         CASE(unknownHandlerIsRefusedByName),
+                        CASE(firstFormIsTheMainFormAndTheFormsAreOwned),
+                        CASE(formThatThrowsIsReportedAndNotKept),
+                        CASE(escapedErrorGoesToOnExceptionElseIsShown),
                         CASE(fileGetsWholeBuffers),
                         CASE(longWriteGoesOutInWholeBuffers),
                         CASE(flushWritesWhatWaits),

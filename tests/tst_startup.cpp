@@ -10,6 +10,7 @@
 #include <QTemporaryFile>
 #include <QTest>
 #include <QThread>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -149,15 +150,38 @@ void tst_Startup::iconIsEmbedded()
     QVERIFY(colours.size() <= 16);
 }
 
+namespace {
+
+// A form that notes, as it goes, whether Qt is still there.
+class WitnessForm : public TForm
+{
+public:
+    ~WitnessForm() override { qtWasThere = QCoreApplication::instance() != nullptr; }
+    static inline bool qtWasThere = false;
+};
+
+} // namespace
+
 int main(int, char *argv[])
 {
     char reverse[] = "-reverse", style[] = "-style", windows[] = "windows",
          platform[] = "-platform", minimal[] = "minimal", help[] = "--help";
     char *hostile[] = {argv[0], reverse, style, windows, platform, minimal, help, nullptr};
-    TApplication application(7, hostile);
-    Application->Initialize();
-    tst_Startup test;
-    return QTest::qExec(&test);
+    int result = 0;
+    {
+        TApplication application(7, hostile);
+        Application->Initialize();
+        WitnessForm *witness = nullptr;
+        Application->CreateForm(witness);
+        tst_Startup test;
+        result = QTest::qExec(&test);
+    }
+    // The application object destroys its forms before Qt, which they need to the end.
+    if (!WitnessForm::qtWasThere) {
+        std::puts("FAIL!  : the application object destroyed its forms after Qt, or not at all");
+        return 1;
+    }
+    return result;
 }
 
 #include "tst_startup.moc"

@@ -148,7 +148,7 @@ TApplication::TApplication(int argc, char **argv)
 
 TApplication::~TApplication()
 {
-    FForms.clear();
+    DestroyForms();
     FQtApplication.reset();
     if (Application == this)
         Application = nullptr;
@@ -164,26 +164,12 @@ void TApplication::Initialize()
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/listes.xpm")));
 }
 
-TForm *TApplication::CreateFormGuarded(const std::function<TForm *()> &create)
-{
-    try {
-        std::unique_ptr<TForm> form(create());
-        TForm *created = form.get();
-        FForms.push_back(std::move(form));
-        if (FMainForm == nullptr)
-            FMainForm = created;
-        return created;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s : %s\n", FExeName.c_str(), e.what());
-        std::exit(EXIT_FAILURE);
-    }
-}
-
 void TApplication::Run()
 {
-    if (FMainForm == nullptr)
+    TForm *mainForm = MainForm();
+    if (mainForm == nullptr)
         return;
-    FMainForm->show();
+    mainForm->show();
     QApplication::exec();
 }
 
@@ -194,21 +180,24 @@ std::string TApplication::Title() const
     return ExeNameToTitle(FExeName);
 }
 
-void TApplication::HandleException(TObject *Sender, const Exception &E)
-{
-    if (OnException)
-        OnException(Sender, E);
-    else
-        ShowException(E);
-}
-
 void TApplication::ShowException(const Exception &E)
 {
     QWidget *parent = QApplication::activeWindow();
     if (parent == nullptr)
-        parent = FMainForm;
+        parent = MainForm();
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(Title()),
                     QString::fromStdString(ErrorBoxText(E.Message())), QMessageBox::Ok, parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+}
+
+void TApplication::FormNotCreated(const std::exception &E)
+{
+    std::fprintf(stderr, "%s : %s\n", FExeName.c_str(), E.what());
+    std::exit(EXIT_FAILURE);
+}
+
+TForm *TApplication::MainForm() const
+{
+    return dynamic_cast<TForm *>(MainFormOrNull());
 }

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "AppUtils.h"
+#include "Application.h"
 #include "Classes.h"
 
 #include <QSize>
 #include <QWidget>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 class Exception;
@@ -45,50 +44,36 @@ private:
 };
 
 // The program's application object: it starts Qt, owns the forms and runs the loop.
-class TApplication
+class TApplication : public TApplicationCore
 {
 public:
     // Takes hold of the standard handles (ClaimStandardHandles) before anything else, and keeps
     // only the program's name: the rest of the command line is never read.
     TApplication(int argc, char **argv);
-    ~TApplication();
-    TApplication(const TApplication &) = delete;
-    TApplication &operator=(const TApplication &) = delete;
+    ~TApplication() override;
 
     // Starts Qt; without a display, says so on standard error and ends the process with exit
     // code 1.
     void Initialize();
 
-    // Creates a form and stores it in reference; the first one becomes the main form.
-    template <class T> void CreateForm(T *&reference)
-    {
-        auto form = CreateFormGuarded([] { return new T; });
-        reference = static_cast<T *>(form);
-    }
-
     // Shows the main form and runs the message loop until the main form is closed.
     void Run();
 
-    // The executable's name as ExeNameToTitle gives it.
-    std::string Title() const;
+    std::string Title() const override;
+    void ShowException(const Exception &E) override;
 
-    // Reports an error that escaped a handler: to OnException when set, else ShowException.
-    void HandleException(TObject *Sender, const Exception &E);
-    // The default error display: a modal box with the stop icon, one OK button, the title as
-    // caption and ErrorBoxText(message) as text.
-    void ShowException(const Exception &E);
-
-    std::function<void(TObject *Sender, const Exception &E)> OnException;
+protected:
+    // Says so on standard error and ends the process with exit code 1.
+    void FormNotCreated(const std::exception &E) override;
 
 private:
-    TForm *CreateFormGuarded(const std::function<TForm *()> &create);
+    // The main form as the form it is; nullptr while there is none.
+    TForm *MainForm() const;
 
     std::string FExeName;
     int FArgc = 1;
     std::vector<char *> FArgv;
     std::unique_ptr<QApplication> FQtApplication;
-    std::vector<std::unique_ptr<TForm>> FForms;
-    TForm *FMainForm = nullptr;
 };
 
 extern TApplication *Application;

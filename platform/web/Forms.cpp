@@ -70,7 +70,6 @@ TApplication::TApplication(int argc, char **argv)
 
 TApplication::~TApplication()
 {
-    FForms.clear();
     if (Application == this)
         Application = nullptr;
 }
@@ -80,25 +79,10 @@ void TApplication::Initialize()
     listes_dom_initialize();
 }
 
-TForm *TApplication::CreateFormGuarded(const std::function<TForm *()> &create)
-{
-    try {
-        std::unique_ptr<TForm> form(create());
-        TForm *created = form.get();
-        FForms.push_back(std::move(form));
-        if (FMainForm == nullptr)
-            FMainForm = created;
-        return created;
-    } catch (const std::exception &e) {
-        listes_dom_error_box(Title().c_str(), e.what());
-        return nullptr;
-    }
-}
-
 void TApplication::Run()
 {
-    if (FMainForm != nullptr)
-        FMainForm->Show();
+    if (TForm *mainForm = MainForm())
+        mainForm->Show();
     emscripten_exit_with_live_runtime();
 }
 
@@ -107,15 +91,17 @@ std::string TApplication::Title() const
     return ExeNameToTitle(FExeName);
 }
 
-void TApplication::HandleException(TObject *Sender, const Exception &E)
-{
-    if (OnException)
-        OnException(Sender, E);
-    else
-        ShowException(E);
-}
-
 void TApplication::ShowException(const Exception &E)
 {
     listes_dom_error_box(Title().c_str(), ErrorBoxText(E.Message()).c_str());
+}
+
+void TApplication::FormNotCreated(const std::exception &E)
+{
+    listes_dom_error_box(Title().c_str(), E.what());
+}
+
+TForm *TApplication::MainForm() const
+{
+    return dynamic_cast<TForm *>(MainFormOrNull());
 }

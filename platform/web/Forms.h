@@ -1,13 +1,12 @@
 #pragma once
 
 #include "AppUtils.h"
+#include "Application.h"
 #include "Classes.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 class Exception;
@@ -52,47 +51,34 @@ private:
 };
 
 // The program's application object: it owns the forms and hands the page's events to them.
-class TApplication
+class TApplication : public TApplicationCore
 {
 public:
     // Keeps only the program's name, that of its script: the rest of the command line is
     // never read.
     TApplication(int argc, char **argv);
-    ~TApplication();
-    TApplication(const TApplication &) = delete;
-    TApplication &operator=(const TApplication &) = delete;
+    ~TApplication() override;
 
     // Hooks the page's events: leaving the page flushes standard output.
     void Initialize();
-
-    // Creates a form and stores it in reference; the first one becomes the main form.
-    template <class T> void CreateForm(T *&reference)
-    {
-        auto form = CreateFormGuarded([] { return new T; });
-        reference = static_cast<T *>(form);
-    }
 
     // Shows the main form and leaves the rest to the page's events: it never returns, and the
     // application and its forms live as long as the page.
     [[noreturn]] void Run();
 
     // The script's name as ExeNameToTitle gives it.
-    std::string Title() const;
+    std::string Title() const override;
+    void ShowException(const Exception &E) override;
 
-    // Reports an error that escaped a handler: to OnException when set, else ShowException.
-    void HandleException(TObject *Sender, const Exception &E);
-    // The default error display: a modal box with the stop icon and one OK button, the title
-    // as caption and ErrorBoxText(message) as text.
-    void ShowException(const Exception &E);
-
-    std::function<void(TObject *Sender, const Exception &E)> OnException;
+protected:
+    // Says so in the error box; the page stays without the form.
+    void FormNotCreated(const std::exception &E) override;
 
 private:
-    TForm *CreateFormGuarded(const std::function<TForm *()> &create);
+    // The main form as the form it is; nullptr while there is none.
+    TForm *MainForm() const;
 
     std::string FExeName;
-    std::vector<std::unique_ptr<TForm>> FForms;
-    TForm *FMainForm = nullptr;
 };
 
 extern TApplication *Application;

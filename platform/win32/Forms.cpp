@@ -228,7 +228,6 @@ TApplication::TApplication(int, char **)
 
 TApplication::~TApplication()
 {
-    FForms.clear();
     if (Application == this)
         Application = nullptr;
 }
@@ -239,39 +238,20 @@ void TApplication::Initialize()
     InitCommonControlsEx(&controls);
 }
 
-TForm *TApplication::CreateFormGuarded(const std::function<TForm *()> &create)
-{
-    try {
-        std::unique_ptr<TForm> form(create());
-        TForm *created = form.get();
-        FForms.push_back(std::move(form));
-        if (FMainForm == nullptr)
-            FMainForm = created;
-        return created;
-    } catch (const std::exception &e) {
-        MessageBoxW(nullptr, Widen(e.what()).c_str(), Widen(Title()).c_str(), MB_OK | MB_ICONSTOP);
-        std::exit(EXIT_FAILURE);
-    }
-}
-
 void TApplication::Run()
 {
-    if (FMainForm == nullptr)
+    TForm *mainForm = MainForm();
+    if (mainForm == nullptr)
         return;
-    FMainForm->Show();
+    mainForm->Show();
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         // The dialog manager gives the form Tab, Shift+Tab and Space on buttons.
-        if (IsDialogMessageW(FMainForm->Handle(), &message))
+        if (IsDialogMessageW(mainForm->Handle(), &message))
             continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-}
-
-TForm *TApplication::MainFormOrNull() const
-{
-    return FMainForm;
 }
 
 std::string TApplication::Title() const
@@ -290,19 +270,23 @@ std::string TApplication::Title() const
     }
 }
 
-void TApplication::HandleException(TObject *Sender, const Exception &E)
-{
-    if (OnException)
-        OnException(Sender, E);
-    else
-        ShowException(E);
-}
-
 void TApplication::ShowException(const Exception &E)
 {
     HWND owner = GetActiveWindow();
-    if (owner == nullptr && FMainForm != nullptr)
-        owner = FMainForm->Handle();
+    TForm *mainForm = MainForm();
+    if (owner == nullptr && mainForm != nullptr)
+        owner = mainForm->Handle();
     MessageBoxW(owner, Widen(ErrorBoxText(E.Message())).c_str(), Widen(Title()).c_str(),
                 MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::FormNotCreated(const std::exception &E)
+{
+    MessageBoxW(nullptr, Widen(E.what()).c_str(), Widen(Title()).c_str(), MB_OK | MB_ICONSTOP);
+    std::exit(EXIT_FAILURE);
+}
+
+TForm *TApplication::MainForm() const
+{
+    return dynamic_cast<TForm *>(MainFormOrNull());
 }

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "AppUtils.h"
+#include "Application.h"
 #include "Classes.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 class Exception;
@@ -71,48 +70,33 @@ private:
 };
 
 // The program's application object: it owns the forms and runs the message loop.
-class TApplication
+class TApplication : public TApplicationCore
 {
 public:
     // Takes hold of the standard handles (ClaimStandardHandles) before anything else. The
     // command line is never read.
     TApplication(int argc, char **argv);
-    ~TApplication();
-    TApplication(const TApplication &) = delete;
-    TApplication &operator=(const TApplication &) = delete;
+    ~TApplication() override;
 
     // Makes the common controls and the form's window class ready.
     void Initialize();
 
-    // Creates a form and stores it in reference; the first one becomes the main form.
-    template <class T> void CreateForm(T *&reference)
-    {
-        auto form = CreateFormGuarded([] { return new T; });
-        reference = static_cast<T *>(form);
-    }
-
     // Shows the main form and runs the message loop until the main form is closed.
     void Run();
 
-    // The executable's name as ExeNameToTitle gives it.
-    std::string Title() const;
+    std::string Title() const override;
 
-    // The first form created, whose closing ends the loop; nullptr before.
-    TForm *MainFormOrNull() const;
+    // The system's message box with the stop icon and one OK button, owned by the active form,
+    // the title as caption and ErrorBoxText(message) as text.
+    void ShowException(const Exception &E) override;
 
-    // Reports an error that escaped a handler: to OnException when set, else ShowException.
-    void HandleException(TObject *Sender, const Exception &E);
-    // The default error display: the system's message box with the stop icon and one OK
-    // button, owned by the active form, the title as caption and ErrorBoxText(message) as text.
-    void ShowException(const Exception &E);
-
-    std::function<void(TObject *Sender, const Exception &E)> OnException;
+protected:
+    // Says so in the system's message box and ends the process with exit code 1.
+    void FormNotCreated(const std::exception &E) override;
 
 private:
-    TForm *CreateFormGuarded(const std::function<TForm *()> &create);
-
-    std::vector<std::unique_ptr<TForm>> FForms;
-    TForm *FMainForm = nullptr;
+    // The main form as the form it is; nullptr while there is none.
+    TForm *MainForm() const;
 };
 
 extern TApplication *Application;
