@@ -167,3 +167,16 @@ def file_gets_the_notice_at_exit(context):
     equal(context.stdout(), b"", "the file while the program runs")
     close_and_wait(program)
     equal(context.stdout(), NOTICE, "the file after the program ended")
+
+
+def file_written_in_blocks_of_128_bytes(context):
+    """Six notices (126 bytes) stay in the buffer; the seventh fills it and the first 128
+    bytes go out; the rest follows when the program ends."""
+    program = context.start()
+    for _ in range(6):
+        voir_on_empty_list(program)
+    equal(context.stdout(), b"", "the file after six notices")
+    voir_on_empty_list(program)
+    wait_equal(context.stdout, (NOTICE * 7)[:128], "the file after the seventh notice")
+    close_and_wait(program)
+    equal(context.stdout(), NOTICE * 7, "the file after the program ended")

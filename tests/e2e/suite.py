@@ -1,8 +1,11 @@
 """What the cases share: their registry, the context a case gets, checks, and the loop that
 runs them."""
 
+import argparse
 import os
 import shutil
+import signal
+import sys
 import tempfile
 import traceback
 
@@ -60,6 +63,28 @@ class Context:
     def end(self):
         for program in self.programs:
             program.close()
+
+
+def command_line(description, paths):
+    """Reads a runner's command line: the options named in paths and --artifacts, each a path
+    made absolute, then -k TEXT (only the cases whose name holds it) and the groups. From then
+    on, a run stopped from outside (CTest's timeout) still ends what it started."""
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
+    parser = argparse.ArgumentParser(description=description.split("\n\n")[0])
+    for name in (*paths, "artifacts"):
+        parser.add_argument("--" + name.replace("_", "-"), required=True)
+    parser.add_argument("-k", dest="name_filter", default="")
+    parser.add_argument("groups", nargs="+", choices=sorted(GROUPS))
+    options = parser.parse_args()
+    for name in (*paths, "artifacts"):
+        setattr(options, name, os.path.abspath(getattr(options, name)))
+    return options
+
+
+def selected(groups, name_filter):
+    """The cases of these groups, in order, whose name holds name_filter."""
+    return [(name, function, arguments) for group in groups
+            for name, function, arguments in GROUPS[group] if name_filter in name]
 
 
 def check(condition, message):

@@ -7,25 +7,13 @@ import select
 import time
 
 from action_cases import check_error_box
-from shared_cases import NOTICE, close_and_wait, file_gets_the_notice_at_exit, voir_on_empty_list
+from shared_cases import (NOTICE, close_and_wait, file_gets_the_notice_at_exit,
+                          file_written_in_blocks_of_128_bytes, voir_on_empty_list)
 from suite import case, check, equal
 from wine_harness import DEFAULT_DEADLINE, Timeout, wait_equal
 
 case("stdout")(file_gets_the_notice_at_exit)
-
-
-# Six notices (126 bytes) stay in the buffer; the seventh fills it and the first 128 bytes go
-# out; the rest follows when the program ends.
-@case("stdout")
-def file_written_in_blocks_of_128_bytes(context):
-    program = context.start()
-    for _ in range(6):
-        voir_on_empty_list(program)
-    equal(context.stdout(), b"", "the file after six notices")
-    voir_on_empty_list(program)
-    equal(context.stdout(), (NOTICE * 7)[:128], "the file after the seventh notice")
-    close_and_wait(program)
-    equal(context.stdout(), NOTICE * 7, "the file after the program ended")
+case("stdout")(file_written_in_blocks_of_128_bytes)
 
 
 def available(fd):

@@ -2,7 +2,7 @@
 command of the start."""
 
 from shared_cases import tab_walks_the_tab_order
-from suite import case, check, equal
+from suite import case, equal
 from ui_layout import Layout
 from wine_harness import wait_equal, wait_for
 
