@@ -1,41 +1,9 @@
 #include "AppUtils.h"
 
-#include "Forms.h"
-#include "SysUtils.h"
-
-#include <cstdio>
 #include <filesystem>
-#include <new>
+#include <string_view>
 
 namespace {
-
-void Report(TObject *Sender, const Exception &E)
-{
-    if (Application)
-        Application->HandleException(Sender, E);
-    else
-        std::fprintf(stderr, "%s\n", E.Message().c_str());
-}
-
-// Hands the exception being handled to Report; nothing leaves, not even a failure to report.
-void ReportCurrentException(TObject *Sender) noexcept
-{
-    try {
-        try {
-            throw;
-        } catch (const Exception &e) {
-            Report(Sender, e);
-        } catch (const std::bad_alloc &) {
-            Report(Sender, Exception("Mémoire insuffisante"));
-        } catch (const std::exception &e) {
-            Report(Sender, Exception(e.what()));
-        } catch (...) {
-            Report(Sender, Exception("Erreur inconnue"));
-        }
-    } catch (...) {
-        std::fputs("Erreur inconnue\n", stderr);
-    }
-}
 
 // The lower-case form of a capital letter of the Latin, Greek and Cyrillic alphabets; any
 // other code point as it is.
@@ -92,30 +60,6 @@ void Encode(char32_t c, std::string &out)
 }
 
 } // namespace
-
-void THandlerNames::Add(TNotifyEvent &event, std::string_view name)
-{
-    FNames.emplace_back(&event, name);
-}
-
-void THandlerNames::Bind(const TMethodFinder &findMethod) const
-{
-    for (const auto &[event, name] : FNames) {
-        TNotifyEvent method = findMethod(name);
-        if (!method)
-            throw Exception("Gestionnaire inconnu : " + name);
-        *event = std::move(method);
-    }
-}
-
-void GuardedCall(TObject *Sender, const std::function<void()> &action) noexcept
-{
-    try {
-        action();
-    } catch (...) {
-        ReportCurrentException(Sender);
-    }
-}
 
 std::string ErrorBoxText(const std::string &message)
 {

@@ -2,10 +2,58 @@
 
 #include "Forms.h"
 #include "SysUtils.h"
+#include "TextOut.h"
+
+#include <cstdio>
+#include <new>
+
+TApplication *Application = nullptr;
+
+namespace {
+
+void Report(TObject *Sender, const Exception &E)
+{
+    if (Application)
+        Application->HandleException(Sender, E);
+    else
+        std::fprintf(stderr, "%s\n", E.Message().c_str());
+}
+
+// Hands the exception being handled to Report; nothing leaves, not even a failure to report.
+void ReportCurrentException(TObject *Sender) noexcept
+{
+    try {
+        try {
+            throw;
+        } catch (const Exception &e) {
+            Report(Sender, e);
+        } catch (const std::bad_alloc &) {
+            Report(Sender, Exception("Mémoire insuffisante"));
+        } catch (const std::exception &e) {
+            Report(Sender, Exception(e.what()));
+        } catch (...) {
+            Report(Sender, Exception("Erreur inconnue"));
+        }
+    } catch (...) {
+        std::fputs("Erreur inconnue\n", stderr);
+    }
+}
+
+} // namespace
 
 TApplicationCore::TApplicationCore() = default;
 
-TApplicationCore::~TApplicationCore() = default;
+TApplicationCore::TApplicationCore(TApplication *application) : FApplication(application)
+{
+    ClaimStandardHandles();
+    Application = application;
+}
+
+TApplicationCore::~TApplicationCore()
+{
+    if (FApplication != nullptr && Application == FApplication)
+        Application = nullptr;
+}
 
 TObject *TApplicationCore::CreateFormGuarded(const std::function<TObject *()> &create)
 {
@@ -22,6 +70,11 @@ TObject *TApplicationCore::CreateFormGuarded(const std::function<TObject *()> &c
     }
 }
 
+TForm *TApplicationCore::MainForm() const
+{
+    return dynamic_cast<TForm *>(FMainForm);
+}
+
 void TApplicationCore::DestroyForms()
 {
     FForms.clear();
@@ -34,4 +87,13 @@ void TApplicationCore::HandleException(TObject *Sender, const Exception &E)
         OnException(Sender, E);
     else
         ShowException(E);
+}
+
+void GuardedCall(TObject *Sender, const std::function<void()> &action) noexcept
+{
+    try {
+        action();
+    } catch (...) {
+        ReportCurrentException(Sender);
+    }
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 class Exception;
+class TApplication;
+class TForm;
 
 // What the application object is with every toolkit: it owns the forms, knows the main form
 // and reports the errors that escape handlers. Each back end's TApplication derives from it.
@@ -28,6 +30,8 @@ public:
 
     // The first form created; nullptr before, and once the forms are destroyed.
     TObject *MainFormOrNull() const { return FMainForm; }
+    // The main form as the back end's form; nullptr while there is none.
+    TForm *MainForm() const;
 
     // The executable's name as ExeNameToTitle gives it.
     virtual std::string Title() const = 0;
@@ -41,7 +45,12 @@ public:
     std::function<void(TObject *Sender, const Exception &E)> OnException;
 
 protected:
+    // An application object that is not the program's: Application stays as it is.
     TApplicationCore();
+    // Takes hold of the standard handles (ClaimStandardHandles) before anything else, then
+    // makes application, the back end's object that is being made, the program's Application
+    // until it is destroyed.
+    explicit TApplicationCore(TApplication *application);
 
     // Reports that a form's constructor threw E. When it returns, the program goes on without
     // the form.
@@ -55,4 +64,12 @@ private:
 
     std::vector<std::unique_ptr<TObject>> FForms;
     TObject *FMainForm = nullptr;
+    TApplication *FApplication = nullptr;
 };
+
+// The program's application object while there is one, else nullptr.
+extern TApplication *Application;
+
+// Runs action; whatever it throws goes to Application->HandleException (to standard error
+// while there is no Application) and no further.
+void GuardedCall(TObject *Sender, const std::function<void()> &action) noexcept;

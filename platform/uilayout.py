@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Turns a form's stored layout (a .ui file) into the C++ header that builds the form.
 
-The header declares Ui::<class> with one member a control and setupUi(TForm *), which names
-the form, gives it its caption and outer rectangle, then creates each control in tab order
-with its name, rectangle, text and click handler's name, through the layer's own classes.
-Every back end builds the same header, so the .ui stays the only place the layout is kept.
+The header declares Ui::<class> with one member a control and setupUi(form), a template on
+the form's class, which names the form, gives it its caption and outer rectangle, then creates
+each control in tab order with its name, rectangle and text through the layer's own classes,
+and binds each OnClick to the form's method that the layout names. A form that lacks that
+method does not compile, and the compiler's message names the method. Every back end builds
+the same header, so the .ui stays the only place the layout is kept.
 
 Anything the generator does not know (an element, a property, a class) stops it with the
 file and the reason, rather than being left out of the window.
@@ -42,11 +44,24 @@ def cpp_string(text):
     return '"' + "".join(out) + '"'
 
 
+CPP_KEYWORDS = set("""
+    alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t char16_t
+    char32_t class compl concept const consteval constexpr constinit const_cast continue co_await
+    co_return co_yield decltype default delete do double dynamic_cast else enum explicit export
+    extern false float for friend goto if inline int long mutable namespace new noexcept not
+    not_eq nullptr operator or or_eq private protected public register reinterpret_cast requires
+    return short signed sizeof static static_assert static_cast struct switch template this
+    thread_local throw true try typedef typeid typename union unsigned using virtual void
+    volatile wchar_t while xor xor_eq""".split())
+
+
 def identifier(name, what):
     if not name or not (name[0].isalpha() or name[0] == "_") or not all(
         c.isalnum() or c == "_" for c in name
     ) or not name.isascii():
         raise LayoutError(f"{what} {name!r} is not a C++ name")
+    if name in CPP_KEYWORDS:
+        raise LayoutError(f"{what} {name!r} is a C++ keyword")
     return name
 
 
@@ -141,7 +156,6 @@ def header(source_name, layout):
         f"// Made from {source_name} at build time: edit the layout there, not here.",
         "#pragma once",
         "",
-        '#include "Forms.h"',
         '#include "StdCtrls.h"',
         "",
         "namespace Ui {",
@@ -153,7 +167,7 @@ def header(source_name, layout):
     lines += [f"    {kind} *{name} = nullptr;" for name, kind, _ in controls]
     lines += [
         "",
-        f"    void setupUi(TForm *{form_name})",
+        f"    template <class TOwner> void setupUi(TOwner *{form_name})",
         "    {",
         f"        {form_name}->SetName({cpp_string(form_name)});",
     ]
@@ -170,7 +184,8 @@ def header(source_name, layout):
             setter = "SetCaption" if kind == "TButton" else "SetText"
             lines.append(f"        {name}->{setter}({cpp_string(properties['text'])});")
         if "OnClick" in properties:
-            lines.append(f"        {form_name}->BindClick({name}, {cpp_string(properties['OnClick'])});")
+            call = f"{form_name}->{properties['OnClick']}(Sender);"
+            lines.append(f"        {name}->OnClick = [{form_name}](TObject *Sender) {{ {call} }};")
     lines += ["    }", "};", "", "} // namespace Ui", ""]
     return "\n".join(lines)
 

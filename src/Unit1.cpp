@@ -1,51 +1,15 @@
 #include "Unit1.h"
 
-#include "StdCtrls.h"
 #include "SysUtils.h"
 #include "TextOut.h"
-#include "Unit1Layout.h"
 
 TForm1 *Form1 = nullptr;
 TListe Liste = nullptr;
 
-namespace {
-
-using TMethod = void (TForm1::*)(TObject *);
-
-struct NamedMethod
+TForm1::TForm1()
 {
-    std::string_view name;
-    TMethod method;
-};
-
-constexpr NamedMethod Methods[] = {
-    {"BtnAjoutClick", &TForm1::BtnAjoutClick}, {"BtnSupprimerClick", &TForm1::BtnSupprimerClick},
-    {"BtnVoirClick", &TForm1::BtnVoirClick},   {"BtnModifierClick", &TForm1::BtnModifierClick},
-    {"BtnAccesClick", &TForm1::BtnAccesClick}, {"BtnInsererClick", &TForm1::BtnInsererClick},
-};
-
-} // namespace
-
-TForm1::TForm1() : ui(std::make_unique<Ui::TFORM1>())
-{
-    ui->setupUi(this);
-    BtnAjout = ui->BtnAjout;
-    BtnSupprimer = ui->BtnSupprimer;
-    BtnVoir = ui->BtnVoir;
-    Edit1 = ui->Edit1;
-    BtnModifier = ui->BtnModifier;
-    BtnAcces = ui->BtnAcces;
-    BtnInserer = ui->BtnInserer;
-
-    Loaded([this](std::string_view name) -> TNotifyEvent {
-        for (const NamedMethod &entry : Methods)
-            if (entry.name == name)
-                return [this, method = entry.method](TObject *Sender) { (this->*method)(Sender); };
-        return {};
-    });
+    setupUi(this);
 }
-
-TForm1::~TForm1() = default;
 
 void Afficher(TListe L, std::string &S)
 {

@@ -2,30 +2,14 @@
 
 #include "Chaines.h"
 #include "Forms.h"
+#include "Unit1Layout.h"
 
-#include <memory>
 #include <string>
 
-class TButton;
-class TEdit;
-
-namespace Ui {
-class TFORM1;
-}
-
-class TForm1 : public TForm
+class TForm1 : public TForm, public Ui::TFORM1
 {
 public:
     TForm1();
-    ~TForm1() override;
-
-    TButton *BtnAjout;
-    TButton *BtnSupprimer;
-    TButton *BtnVoir;
-    TEdit *Edit1;
-    TButton *BtnModifier;
-    TButton *BtnAcces;
-    TButton *BtnInserer;
 
     void BtnAjoutClick(TObject *Sender);
     void BtnSupprimerClick(TObject *Sender);
@@ -33,9 +17,6 @@ public:
     void BtnModifierClick(TObject *Sender);
     void BtnAccesClick(TObject *Sender);
     void BtnInsererClick(TObject *Sender);
-
-private:
-    std::unique_ptr<Ui::TFORM1> ui;
 };
 
 extern TForm1 *Form1;

@@ -26,7 +26,8 @@ def layout(controls=BUTTON.format(name="B", extra=""), tail=""):
 
 
 def generate(text):
-    """The generator's exit code, its header (None when it wrote none) and its errors."""
+    """The generator's exit code, its header (None when it wrote none) and its errors, where
+    the layout's path is Form.ui."""
     with tempfile.TemporaryDirectory() as folder:
         source = pathlib.Path(folder, "Form.ui")
         source.write_text(text, encoding="utf-8")
@@ -34,7 +35,7 @@ def generate(text):
         run = subprocess.run([sys.executable, str(GENERATOR), str(source), str(output)],
                              capture_output=True, text=True, timeout=60)
         header = output.read_text(encoding="utf-8") if output.exists() else None
-        return run.returncode, header, run.stderr
+        return run.returncode, header, run.stderr.replace(str(source), "Form.ui")
 
 
 class Generated(unittest.TestCase):
@@ -49,33 +50,57 @@ class Generated(unittest.TestCase):
         self.assertIn("F->SetBounds({1, 2, 300, 200});", header)
         self.assertLess(header.index("B = new TButton(F);"), header.index("A = new TButton(F);"))
         self.assertIn('B->SetCaption("Ins\\303\\251rer");', header)
-        self.assertIn('F->BindClick(B, "BClick");', header)
-        self.assertNotIn("BindClick(A", header)
+        self.assertIn("template <class TOwner> void setupUi(TOwner *F)", header)
+        self.assertIn("B->OnClick = [F](TObject *Sender) { F->BClick(Sender); };", header)
+        self.assertNotIn("A->OnClick", header)
+
+
+def handler(name):
+    return layout(BUTTON.format(
+        name="B", extra=f'<property name="OnClick" stdset="0"><string>{name}</string></property>'))
 
 
 class Refused(unittest.TestCase):
+    # Each layout with the reason the generator gives for refusing it.
     CASES = {
-        "not XML": "Form1 458 222 615 289",
-        "cut short": layout()[:60],
-        "unknown control class": layout(BUTTON.format(name="B", extra="").replace("TButton", "TLabel")),
-        "unknown property": layout(BUTTON.format(
-            name="B", extra='<property name="toolTip"><string>aide</string></property>')),
-        "control without geometry": layout('<widget class="TEdit" name="E"/>'),
-        "empty size": layout(BUTTON.format(name="B", extra="").replace("<width>75", "<width>0")),
-        "handler that is no C++ name": layout(BUTTON.format(
-            name="B", extra='<property name="OnClick"><string>B Click</string></property>')),
-        "name given twice": layout(BUTTON.format(name="B", extra="") * 2),
-        "tab stops missing a control": layout(tail="<tabstops><tabstop>X</tabstop></tabstops>"),
-        "two forms": layout().replace("</ui>", '<widget class="TForm" name="G"/></ui>'),
+        "not XML": ("Form1 458 222 615 289", "cannot read it: syntax error: line 1, column 0"),
+        "cut short": (layout()[:60], "cannot read it: unclosed token: line 2, column 0"),
+        "unknown control class": (
+            layout(BUTTON.format(name="B", extra="").replace("TButton", "TLabel")),
+            "control class 'TLabel' is not supported"),
+        "unknown property": (
+            layout(BUTTON.format(
+                name="B", extra='<property name="toolTip"><string>aide</string></property>')),
+            "property 'toolTip' of 'B' is not supported"),
+        "control without geometry": (layout('<widget class="TEdit" name="E"/>'),
+                                     "'E' has no geometry"),
+        "empty size": (layout(BUTTON.format(name="B", extra="").replace("<width>75", "<width>0")),
+                       "geometry with an empty size"),
+        "handler with a blank": (handler("B Click"), "handler 'B Click' is not a C++ name"),
+        "handler that starts with a digit": (handler("1Click"),
+                                             "handler '1Click' is not a C++ name"),
+        "handler with an accent": (handler("BtnInsérerClick"),
+                                   "handler 'BtnInsérerClick' is not a C++ name"),
+        "handler that names a member of a control": (
+            handler("Edit1.Clear"), "handler 'Edit1.Clear' is not a C++ name"),
+        "empty handler": (handler(""), "handler '' is not a C++ name"),
+        "handler that is a keyword": (handler("delete"), "handler 'delete' is a C++ keyword"),
+        "control named with a keyword": (layout(BUTTON.format(name="class", extra="")),
+                                         "control name 'class' is a C++ keyword"),
+        "name given twice": (layout(BUTTON.format(name="B", extra="") * 2), "name 'B' given twice"),
+        "tab stops missing a control": (layout(tail="<tabstops><tabstop>X</tabstop></tabstops>"),
+                                        "<tabstops> must name every control once"),
+        "two forms": (layout().replace("</ui>", '<widget class="TForm" name="G"/></ui>'),
+                      "there must be exactly one top-level widget, of class TForm"),
     }
 
     def test_refused_with_reason_and_no_header(self):
-        for case, text in self.CASES.items():
+        for case, (text, reason) in self.CASES.items():
             with self.subTest(case):
                 code, header, errors = generate(text)
                 self.assertEqual(code, 1)
                 self.assertIsNone(header)
-                self.assertIn("Form.ui: ", errors)
+                self.assertEqual(errors, f"Form.ui: {reason}\n")
 
 
 if __name__ == "__main__":

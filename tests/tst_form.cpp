@@ -1,5 +1,4 @@
 #include "StdCtrls.h"
-#include "SysUtils.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -10,17 +9,6 @@
 #include <memory>
 
 namespace {
-
-// A form with one button, whose handler the form does not have.
-class UnknownHandlerForm : public TForm
-{
-public:
-    UnknownHandlerForm() { BindClick(new TButton(this), "BtnInconnuClick"); }
-    void load()
-    {
-        Loaded([](std::string_view) { return TNotifyEvent(); });
-    }
-};
 
 struct StoredControl
 {
@@ -106,7 +94,6 @@ private slots:
     void focusStartsOnFirstButton();
     void editHasNoLengthLimit();
     void eachButtonIsBoundToAHandler();
-    void unknownHandlerIsRefused();
 };
 
 void tst_Form::window()
@@ -215,17 +202,6 @@ void tst_Form::eachButtonIsBoundToAHandler()
     TForm1 form;
     for (TButton *button : form.findChildren<TButton *>())
         QVERIFY2(bool(button->OnClick), qPrintable(button->objectName()));
-}
-
-void tst_Form::unknownHandlerIsRefused()
-{
-    UnknownHandlerForm form;
-    try {
-        form.load();
-        QFAIL("the unknown handler was accepted");
-    } catch (const Exception &e) {
-        QVERIFY2(e.Message().find("BtnInconnuClick") != std::string::npos, e.what());
-    }
 }
 
 QTEST_MAIN(tst_Form)

@@ -1,6 +1,6 @@
 // The layer's parts that are the same with every toolkit: numbers as text, the error box's text,
-// the title from the program's name, handlers bound by name, the application object's forms and
-// error reports, and the text stream on the files of the system.
+// the title from the program's name, the application object's forms and error reports, and the
+// text stream on the files of the system.
 
 #include "AppUtils.h"
 #include "Application.h"
@@ -10,14 +10,12 @@
 #include "SysUtils.h"
 #include "TextOut.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #ifdef _WIN32
@@ -224,55 +222,6 @@ const TextRow titleRows[] = {
 void title()
 {
     forEachRow(titleRows, [](const TextRow &r) { COMPARE(ExeNameToTitle(r.input), r.output); });
-}
-
-// Handlers bound by name.
-
-// Two buttons' OnClick as the layout names them, bound to a form that has the methods known;
-// each method notes its name in ran.
-struct HandlerFixture
-{
-    HandlerFixture()
-    {
-        names.Add(ajout, "BtnAjoutClick");
-        names.Add(voir, "BtnVoirClick");
-    }
-
-    void bind(std::vector<std::string_view> known)
-    {
-        names.Bind([this, known](std::string_view name) -> TNotifyEvent {
-            if (std::find(known.begin(), known.end(), name) == known.end())
-                return {};
-            return [this, name = std::string(name)](TObject *) { ran += name + ' '; };
-        });
-    }
-
-    TNotifyEvent ajout;
-    TNotifyEvent voir;
-    THandlerNames names;
-    std::string ran;
-};
-
-void handlersAreBoundByName()
-{
-    HandlerFixture form;
-    form.bind({"BtnVoirClick", "BtnAjoutClick"});
-    form.voir(nullptr);
-    form.ajout(nullptr);
-    COMPARE(form.ran, std::string("BtnVoirClick BtnAjoutClick "));
-}
-
-void unknownHandlerIsRefusedByName()
-{
-    HandlerFixture form;
-    std::string refusal;
-    try {
-        form.bind({"BtnAjoutClick"});
-    } catch (const Exception &e) {
-        refusal = e.Message();
-    }
-    COMPARE(refusal, std::string("Gestionnaire inconnu : BtnVoirClick"));
-    CHECK(!form.voir);
 }
 
 // The application object: its forms and the errors it reports.
@@ -507,8 +456,6 @@ int main(int argc, char *argv[])
                         CASE(inOutErrorCarriesItsCode),
                         CASE(errorBoxText),
                         CASE(title),
-                        CASE(handlersAreBoundByName),
-                        CASE(unknownHandlerIsRefusedByName),
                         CASE(firstFormIsTheMainFormAndTheFormsAreOwned),
                         CASE(formThatThrowsIsReportedAndNotKept),
                         CASE(escapedErrorGoesToOnExceptionElseIsShown),

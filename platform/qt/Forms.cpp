@@ -1,8 +1,6 @@
 #include "Forms.h"
 
-#include "StdCtrls.h"
 #include "SysUtils.h"
-#include "TextOut.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -11,8 +9,6 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
-
-TApplication *Application = nullptr;
 
 namespace {
 
@@ -98,25 +94,16 @@ void TForm::SetBounds(const TBounds &bounds)
     FOuterSize = size();
 }
 
-void TForm::BindClick(TButton *button, std::string_view handler)
-{
-    FHandlerNames.Add(button->OnClick, handler);
-}
-
-void TForm::Loaded(const TMethodFinder &findMethod)
-{
-    FHandlerNames.Bind(findMethod);
-
-    for (QWidget *w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
-        if (w->focusPolicy() & Qt::TabFocus) {
-            w->setFocus();
-            break;
-        }
-    }
-}
-
 bool TForm::event(QEvent *event)
 {
+    if (event->type() == QEvent::Show && focusWidget() == nullptr) {
+        for (QWidget *w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+            if (w->focusPolicy() & Qt::TabFocus) {
+                w->setFocus();
+                break;
+            }
+        }
+    }
     const bool result = QWidget::event(event);
     switch (event->type()) {
     case QEvent::Show:
@@ -139,19 +126,15 @@ bool TForm::event(QEvent *event)
 }
 
 TApplication::TApplication(int argc, char **argv)
-    : FExeName(argc > 0 && argv[0] != nullptr ? argv[0] : "listes")
+    : TApplicationCore(this), FExeName(argc > 0 && argv[0] != nullptr ? argv[0] : "listes")
 {
-    ClaimStandardHandles();
     FArgv = {FExeName.data(), nullptr};
-    Application = this;
 }
 
 TApplication::~TApplication()
 {
     DestroyForms();
     FQtApplication.reset();
-    if (Application == this)
-        Application = nullptr;
 }
 
 void TApplication::Initialize()
@@ -195,9 +178,4 @@ void TApplication::FormNotCreated(const std::exception &E)
 {
     std::fprintf(stderr, "%s : %s\n", FExeName.c_str(), E.what());
     std::exit(EXIT_FAILURE);
-}
-
-TForm *TApplication::MainForm() const
-{
-    return dynamic_cast<TForm *>(MainFormOrNull());
 }

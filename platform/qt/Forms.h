@@ -13,9 +13,9 @@
 
 class Exception;
 class QApplication;
-class TButton;
 
 // A top-level window; its layout's setupUi gives it its name, caption, rectangle and controls.
+// Once shown, the focus is on its first control in tab order unless it is elsewhere already.
 class TForm : public QWidget
 {
     Q_OBJECT
@@ -27,20 +27,13 @@ public:
     void SetCaption(std::string_view caption);
     // The outer rectangle, frame included.
     void SetBounds(const TBounds &bounds);
-    // Notes that button's OnClick is the form's method called handler; Loaded binds it.
-    void BindClick(TButton *button, std::string_view handler);
 
 protected:
-    // Binds each OnClick that the layout names to the method that findMethod finds, and puts
-    // the focus on the first control. Throws Exception on a name that findMethod does not know.
-    void Loaded(const TMethodFinder &findMethod);
-
     bool event(QEvent *event) override;
 
 private:
     QSize FOuterSize;
     bool FOuterSizeApplied = false;
-    THandlerNames FHandlerNames;
 };
 
 // The program's application object: it starts Qt, owns the forms and runs the loop.
@@ -67,13 +60,8 @@ protected:
     void FormNotCreated(const std::exception &E) override;
 
 private:
-    // The main form as the form it is; nullptr while there is none.
-    TForm *MainForm() const;
-
     std::string FExeName;
     int FArgc = 1;
     std::vector<char *> FArgv;
     std::unique_ptr<QApplication> FQtApplication;
 };
-
-extern TApplication *Application;

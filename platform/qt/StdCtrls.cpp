@@ -13,10 +13,7 @@ QString FromUtf8(std::string_view text)
 
 TButton::TButton(QWidget *parent) : QPushButton(parent)
 {
-    connect(this, &QPushButton::clicked, this, [this] {
-        if (OnClick)
-            GuardedCall(this, [this] { OnClick(this); });
-    });
+    connect(this, &QPushButton::clicked, this, &TButton::Click);
 }
 
 void TButton::SetName(std::string_view name)

@@ -19,6 +19,8 @@ public:
     void SetName(std::string_view name);
     void SetBounds(const TBounds &bounds);
     void SetCaption(std::string_view caption);
+    // Runs OnClick, when set, inside the guard; a click does.
+    void Click();
 
     TNotifyEvent OnClick;
 };

@@ -7,8 +7,6 @@
 
 #include <emscripten/emscripten.h>
 
-TApplication *Application = nullptr;
-
 // The page is being left: what standard output still holds goes to the console, silently
 // on failure as at the end of a program.
 extern "C" EMSCRIPTEN_KEEPALIVE void ListesPageHide()
@@ -42,19 +40,9 @@ void TForm::SetBounds(const TBounds &bounds)
     listes_dom_set_bounds(FHandle, bounds.Left, bounds.Top, bounds.Width, bounds.Height);
 }
 
-void TForm::BindClick(TButton *button, std::string_view handler)
-{
-    FHandlerNames.Add(button->OnClick, handler);
-}
-
 void TForm::InsertControl(TControl *control)
 {
     FControls.emplace_back(control);
-}
-
-void TForm::Loaded(const TMethodFinder &findMethod)
-{
-    FHandlerNames.Bind(findMethod);
 }
 
 void TForm::Show()
@@ -63,15 +51,8 @@ void TForm::Show()
 }
 
 TApplication::TApplication(int argc, char **argv)
-    : FExeName(argc > 0 && argv[0] != nullptr ? argv[0] : "listes")
+    : TApplicationCore(this), FExeName(argc > 0 && argv[0] != nullptr ? argv[0] : "listes")
 {
-    Application = this;
-}
-
-TApplication::~TApplication()
-{
-    if (Application == this)
-        Application = nullptr;
 }
 
 void TApplication::Initialize()
@@ -99,9 +80,4 @@ void TApplication::ShowException(const Exception &E)
 void TApplication::FormNotCreated(const std::exception &E)
 {
     listes_dom_error_box(Title().c_str(), E.what());
-}
-
-TForm *TApplication::MainForm() const
-{
-    return dynamic_cast<TForm *>(MainFormOrNull());
 }

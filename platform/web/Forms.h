@@ -10,7 +10,6 @@
 #include <vector>
 
 class Exception;
-class TButton;
 class TControl;
 
 // A top-level window, drawn in the page as a panel with a caption bar; its layout's setupUi
@@ -30,8 +29,6 @@ public:
     void SetCaption(std::string_view caption);
     // The outer rectangle on the page, frame and caption bar included.
     void SetBounds(const TBounds &bounds);
-    // Notes that button's OnClick is the form's method called handler; Loaded binds it.
-    void BindClick(TButton *button, std::string_view handler);
 
     // Takes ownership of control; called by the control once made.
     void InsertControl(TControl *control);
@@ -39,15 +36,9 @@ public:
     // Shows the panel with the focus on the first control.
     void Show();
 
-protected:
-    // Binds each OnClick that the layout names to the method that findMethod finds. Throws
-    // Exception on a name that findMethod does not know.
-    void Loaded(const TMethodFinder &findMethod);
-
 private:
     int FHandle;
     std::vector<std::unique_ptr<TControl>> FControls;
-    THandlerNames FHandlerNames;
 };
 
 // The program's application object: it owns the forms and hands the page's events to them.
@@ -57,7 +48,6 @@ public:
     // Keeps only the program's name, that of its script: the rest of the command line is
     // never read.
     TApplication(int argc, char **argv);
-    ~TApplication() override;
 
     // Hooks the page's events: leaving the page flushes standard output.
     void Initialize();
@@ -75,10 +65,5 @@ protected:
     void FormNotCreated(const std::exception &E) override;
 
 private:
-    // The main form as the form it is; nullptr while there is none.
-    TForm *MainForm() const;
-
     std::string FExeName;
 };
-
-extern TApplication *Application;

@@ -63,12 +63,6 @@ void TButton::SetCaption(std::string_view caption)
     listes_dom_set_caption(Handle(), std::string(caption).c_str());
 }
 
-void TButton::Click()
-{
-    if (OnClick)
-        GuardedCall(this, [this] { OnClick(this); });
-}
-
 TEdit::TEdit(TForm *owner) : TControl(owner, ListesDomEdit) {}
 
 std::string TEdit::Text() const

@@ -35,7 +35,7 @@ public:
     explicit TButton(TForm *owner);
 
     void SetCaption(std::string_view caption);
-    // Runs OnClick, when set, inside the guard.
+    // Runs OnClick, when set, inside the guard; a click does.
     void Click();
 
     TNotifyEvent OnClick;

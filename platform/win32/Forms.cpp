@@ -2,7 +2,6 @@
 
 #include "StdCtrls.h"
 #include "SysUtils.h"
-#include "TextOut.h"
 #include "WideText.h"
 
 #include <windows.h>
@@ -11,8 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-
-TApplication *Application = nullptr;
 
 namespace {
 
@@ -133,11 +130,6 @@ void TForm::SetBounds(const TBounds &bounds)
                  Scale(bounds.Height), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TForm::BindClick(TButton *button, std::string_view handler)
-{
-    FHandlerNames.Add(button->OnClick, handler);
-}
-
 int TForm::NextControlId() const
 {
     return FirstControlId + static_cast<int>(FControls.size());
@@ -148,19 +140,16 @@ void TForm::InsertControl(TControl *control)
     FControls.emplace_back(control);
 }
 
-void TForm::Loaded(const TMethodFinder &findMethod)
-{
-    FHandlerNames.Bind(findMethod);
-    for (const auto &control : FControls) {
-        if (GetWindowLongPtrW(control->Handle(), GWL_STYLE) & WS_TABSTOP) {
-            FFocus = control->Handle();
-            break;
-        }
-    }
-}
-
 void TForm::Show()
 {
+    if (FFocus == nullptr) {
+        for (const auto &control : FControls) {
+            if (GetWindowLongPtrW(control->Handle(), GWL_STYLE) & WS_TABSTOP) {
+                FFocus = control->Handle();
+                break;
+            }
+        }
+    }
     ShowWindow(FHandle, StartupShowCommand());
     UpdateWindow(FHandle);
 }
@@ -220,17 +209,7 @@ std::intptr_t TForm::HandleMessage(unsigned message, std::uintptr_t wParam, std:
     }
 }
 
-TApplication::TApplication(int, char **)
-{
-    ClaimStandardHandles();
-    Application = this;
-}
-
-TApplication::~TApplication()
-{
-    if (Application == this)
-        Application = nullptr;
-}
+TApplication::TApplication(int, char **) : TApplicationCore(this) {}
 
 void TApplication::Initialize()
 {
@@ -284,9 +263,4 @@ void TApplication::FormNotCreated(const std::exception &E)
 {
     MessageBoxW(nullptr, Widen(E.what()).c_str(), Widen(Title()).c_str(), MB_OK | MB_ICONSTOP);
     std::exit(EXIT_FAILURE);
-}
-
-TForm *TApplication::MainForm() const
-{
-    return dynamic_cast<TForm *>(MainFormOrNull());
 }

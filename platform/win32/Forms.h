@@ -11,7 +11,6 @@
 #include <vector>
 
 class Exception;
-class TButton;
 class TControl;
 
 struct HWND__;
@@ -28,8 +27,7 @@ public:
 
     HWND Handle() const { return FHandle; }
     HFONT Font() const { return FFont; }
-    // The dots per inch of the screen the form is on; the layout is at 96.
-    unsigned Dpi() const { return FDpi; }
+    // value, in pixels at 96 dots per inch, at the dots per inch of the form's screen.
     int Scale(int value) const;
 
     // The layout's name of the form; Windows has no use for it.
@@ -37,24 +35,18 @@ public:
     void SetCaption(std::string_view caption);
     // The outer rectangle, frame included, at 96 dots per inch.
     void SetBounds(const TBounds &bounds);
-    // Notes that button's OnClick is the form's method called handler; Loaded binds it.
-    void BindClick(TButton *button, std::string_view handler);
 
     // The id of the next control made on the form.
     int NextControlId() const;
     // Takes ownership of control, made with the id NextControlId gave; called by the control.
     void InsertControl(TControl *control);
 
-    // Shows the form with the show command the process was started with.
+    // Shows the form with the show command the process was started with; the focus goes to
+    // the first control in tab order, or back where it was when the form was shown before.
     void Show();
 
     // What the form's window procedure hands it: every message but those of its creation.
     std::intptr_t HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
-
-protected:
-    // Binds each OnClick that the layout names to the method that findMethod finds, and puts
-    // the focus on the first control. Throws Exception on a name that findMethod does not know.
-    void Loaded(const TMethodFinder &findMethod);
 
 private:
     friend class TFormWindowClass;
@@ -66,7 +58,6 @@ private:
     unsigned FDpi = 96;
     HWND FFocus = nullptr;
     std::vector<std::unique_ptr<TControl>> FControls;
-    THandlerNames FHandlerNames;
 };
 
 // The program's application object: it owns the forms and runs the message loop.
@@ -76,7 +67,6 @@ public:
     // Takes hold of the standard handles (ClaimStandardHandles) before anything else. The
     // command line is never read.
     TApplication(int argc, char **argv);
-    ~TApplication() override;
 
     // Makes the common controls and the form's window class ready.
     void Initialize();
@@ -93,10 +83,4 @@ public:
 protected:
     // Says so in the system's message box and ends the process with exit code 1.
     void FormNotCreated(const std::exception &E) override;
-
-private:
-    // The main form as the form it is; nullptr while there is none.
-    TForm *MainForm() const;
 };
-
-extern TApplication *Application;

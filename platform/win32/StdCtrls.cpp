@@ -8,11 +8,12 @@
 
 TControl::TControl(TForm *owner, const wchar_t *windowClass, unsigned long style,
                    unsigned long extendedStyle)
-    : FOwner(owner), FId(owner->NextControlId())
+    : FOwner(owner)
 {
+    const INT_PTR id = owner->NextControlId();
     FHandle = CreateWindowExW(extendedStyle, windowClass, L"",
                               style | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0,
-                              owner->Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(FId)),
+                              owner->Handle(), reinterpret_cast<HMENU>(id),
                               GetModuleHandleW(nullptr), nullptr);
     if (FHandle == nullptr)
         throw Exception("Contrôle refusé : erreur " + std::to_string(GetLastError()));
@@ -39,12 +40,6 @@ TButton::TButton(TForm *owner) : TControl(owner, L"BUTTON", BS_PUSHBUTTON, 0) {}
 void TButton::SetCaption(std::string_view caption)
 {
     SetWindowTextW(Handle(), Widen(caption).c_str());
-}
-
-void TButton::Click()
-{
-    if (OnClick)
-        GuardedCall(this, [this] { OnClick(this); });
 }
 
 TEdit::TEdit(TForm *owner) : TControl(owner, L"EDIT", ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE)

@@ -15,7 +15,6 @@ class TControl : public TObject
 {
 public:
     HWND Handle() const { return FHandle; }
-    int Id() const { return FId; }
     // The layout's name of the control; the form knows it by its id.
     void SetName(std::string_view) {}
     // The place and size in the form's client area at 96 dots per inch; the form scales them
@@ -32,7 +31,6 @@ protected:
 private:
     TForm *FOwner;
     HWND FHandle = nullptr;
-    int FId;
     TBounds FBounds{0, 0, 0, 0};
 };
 
@@ -43,7 +41,7 @@ public:
     explicit TButton(TForm *owner);
 
     void SetCaption(std::string_view caption);
-    // Runs OnClick, when set, inside the guard.
+    // Runs OnClick, when set, inside the guard; a click does.
     void Click();
 
     TNotifyEvent OnClick;

@@ -1,0 +1,70 @@
+#pragma once
+
+// The contract of the layer's back ends (qt/, win32/, web/, chosen by include path): of their
+// TForm, TButton, TEdit and TApplication, src/, the code that uilayout.py makes of a layout and
+// the layer's shared files use what these concepts name, and no more. BackEnd.cpp checks the
+// back end of every build against them; that their users keep to them is for review.
+//
+// Concepts rather than a shared base class: the back ends' classes have different bases (Qt's
+// widgets, or TObject), and a base class would give every control virtual functions for a
+// choice that is made at build time.
+
+#include "AppUtils.h"
+#include "Application.h"
+#include "Classes.h"
+
+#include <concepts>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+// A form: the base of the program's forms, which the application object owns and destroys
+// through TObject, and what its layout's setupUi gives it.
+template <class Form>
+concept LayerForm = std::derived_from<Form, TObject> && std::has_virtual_destructor_v<TObject> &&
+                    std::default_initializable<Form> &&
+                    requires(Form &form, std::string_view text, const TBounds &bounds) {
+                        form.SetName(text);
+                        form.SetCaption(text);
+                        // The outer rectangle, frame included, at 96 dots per inch.
+                        form.SetBounds(bounds);
+                    };
+
+// A control that a layout's setupUi makes on a form, which owns it from then on.
+template <class Control, class Form>
+concept LayerControl = std::derived_from<Control, TObject> &&
+                       std::constructible_from<Control, Form *> &&
+                       requires(Control &control, std::string_view text, const TBounds &bounds) {
+                           control.SetName(text);
+                           // The place and size in the form's client area, at 96 dots per inch.
+                           control.SetBounds(bounds);
+                       };
+
+// A push button: each click, and Click, runs OnClick when it is set, inside GuardedCall.
+template <class Button, class Form>
+concept LayerButton = LayerControl<Button, Form> &&
+                      requires(Button &button, std::string_view text) {
+                          button.SetCaption(text);
+                          { button.OnClick } -> std::same_as<TNotifyEvent &>;
+                          button.Click();
+                      };
+
+// A single-line edit box with no length limit; its text is UTF-8.
+template <class Edit, class Form>
+concept LayerEdit = LayerControl<Edit, Form> &&
+                    requires(Edit &edit, const Edit &constEdit, std::string_view text) {
+                        edit.SetText(text);
+                        { constEdit.Text() } -> std::same_as<std::string>;
+                    };
+
+// The program's application object, made once in main from its command line: Initialize,
+// CreateForm for each form, then Run, which shows the main form and runs until it is closed.
+template <class App, class Form>
+concept LayerApplication = std::derived_from<App, TApplicationCore> &&
+                           std::constructible_from<App, int, char **> &&
+                           requires(App &application, Form *&form) {
+                               application.Initialize();
+                               application.CreateForm(form);
+                               application.Run();
+                               { application.MainForm() } -> std::same_as<Form *>;
+                           };
