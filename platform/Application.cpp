@@ -2,7 +2,7 @@
 
 #include "Forms.h"
 #include "SysUtils.h"
-#include "TextOut.h"
+#include "SystemFiles.h"
 
 #include <cstdio>
 #include <new>

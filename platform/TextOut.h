@@ -56,8 +56,3 @@ void WriteLn(TTextFile &file, std::string_view text);
 
 // The process's standard output.
 extern TTextFile Output;
-
-// To be called first thing at start-up. On POSIX systems, a broken pipe becomes a write error
-// instead of a signal, and each of descriptors 0, 1 and 2 that is closed is taken by the null
-// device, so that no file opened later can take its place; standard output is then none.
-void ClaimStandardHandles();

@@ -2,6 +2,7 @@
 #include "IoError.h"
 #include "SuiteMain.h"
 #include "SysUtils.h"
+#include "SystemFiles.h"
 #include "TextOut.h"
 
 #include <QDeadlineTimer>

@@ -3,19 +3,8 @@
 #include "Dom.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
-#include "TextOut.h"
 
 #include <emscripten/emscripten.h>
-
-// The page is being left: what standard output still holds goes to the console, silently
-// on failure as at the end of a program.
-extern "C" EMSCRIPTEN_KEEPALIVE void ListesPageHide()
-{
-    try {
-        Output.Flush();
-    } catch (...) {
-    }
-}
 
 TForm::TForm() : FHandle(listes_dom_create_form()) {}
 

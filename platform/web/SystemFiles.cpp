@@ -3,6 +3,8 @@
 #include "Dom.h"
 #include "PosixFiles.h"
 
+#include <emscripten/emscripten.h>
+
 #include <algorithm>
 #include <climits>
 #include <unistd.h>
@@ -32,3 +34,13 @@ std::size_t SystemFiles::Write(TFileHandle handle, const char *data, std::size_t
 
 // A page has no signals and its standard output cannot be closed.
 void ClaimStandardHandles() {}
+
+// The page is being left: what standard output still holds goes to the console, silently
+// on failure as at the end of a program.
+extern "C" EMSCRIPTEN_KEEPALIVE void ListesPageHide()
+{
+    try {
+        Output.Flush();
+    } catch (...) {
+    }
+}
