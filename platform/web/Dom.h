@@ -10,8 +10,10 @@ void listes_dom_initialize();
 
 // A form: a hidden panel with a caption bar and a client area, at the end of the page.
 int listes_dom_create_form();
-// A control in the client area of form; kind is ListesDomButton or ListesDomEdit.
-int listes_dom_create_control(int form, int kind);
+// A push button in the client area of form; its clicks go to ListesButtonClicked.
+int listes_dom_create_button(int form);
+// A single-line edit box in the client area of form.
+int listes_dom_create_edit(int form);
 // Removes the element of a form or a control and forgets its handle.
 void listes_dom_destroy(int handle);
 
@@ -37,6 +39,3 @@ void listes_dom_error_box(const char *caption, const char *text);
 // end is kept for the next write.
 void listes_dom_write_console(const char *data, int size);
 }
-
-constexpr int ListesDomButton = 0;
-constexpr int ListesDomEdit = 1;

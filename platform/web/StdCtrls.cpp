@@ -27,8 +27,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ListesButtonClicked(int handle)
             button->Click();
 }
 
-TControl::TControl(TForm *owner, int kind)
-    : FHandle(listes_dom_create_control(owner->Handle(), kind))
+TControl::TControl(TForm *owner, int handle) : FHandle(handle)
 {
     try {
         Controls().emplace(FHandle, this);
@@ -56,14 +55,14 @@ void TControl::SetBounds(const TBounds &bounds)
     listes_dom_set_bounds(FHandle, bounds.Left, bounds.Top, bounds.Width, bounds.Height);
 }
 
-TButton::TButton(TForm *owner) : TControl(owner, ListesDomButton) {}
+TButton::TButton(TForm *owner) : TControl(owner, listes_dom_create_button(owner->Handle())) {}
 
 void TButton::SetCaption(std::string_view caption)
 {
     listes_dom_set_caption(Handle(), std::string(caption).c_str());
 }
 
-TEdit::TEdit(TForm *owner) : TControl(owner, ListesDomEdit) {}
+TEdit::TEdit(TForm *owner) : TControl(owner, listes_dom_create_edit(owner->Handle())) {}
 
 std::string TEdit::Text() const
 {

@@ -22,7 +22,8 @@ public:
     void SetBounds(const TBounds &bounds);
 
 protected:
-    TControl(TForm *owner, int kind);
+    // Takes handle, the element just made in owner's client area, and gives it to owner.
+    TControl(TForm *owner, int handle);
 
 private:
     int FHandle;

@@ -1,7 +1,7 @@
 // The page's side of the layer (Dom.h): forms and controls as elements, known to the C++
 // side by handles, and the events that go back to it.
 
-mergeInto(LibraryManager.library, {
+var LibraryListesDom = {
   $ListesDom: {
     elements: [null],
     forms: [],
@@ -12,6 +12,12 @@ mergeInto(LibraryManager.library, {
     add: function (element) {
       ListesDom.elements.push(element);
       return ListesDom.elements.length - 1;
+    },
+
+    // Puts control at the end of form's client area, that is last in its tab order.
+    addControl: function (form, control) {
+      ListesDom.elements[form].querySelector('.client').appendChild(control);
+      return ListesDom.add(control);
     },
 
     // The controls of the form that holds the focus, or else of the first form shown, in
@@ -88,14 +94,12 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  listes_dom_initialize__deps: ['$ListesDom'],
   listes_dom_initialize: function () {
     document.addEventListener('keydown', ListesDom.onKeyDown, true);
     document.addEventListener('mousedown', ListesDom.onMouseDown, true);
     window.addEventListener('pagehide', function () { _ListesPageHide(); });
   },
 
-  listes_dom_create_form__deps: ['$ListesDom'],
   listes_dom_create_form: function () {
     var form = document.createElement('div');
     form.className = 'form';
@@ -107,25 +111,22 @@ mergeInto(LibraryManager.library, {
     return ListesDom.add(form);
   },
 
-  listes_dom_create_control__deps: ['$ListesDom'],
-  listes_dom_create_control: function (form, kind) {
-    var control;
-    if (kind === 0) {
-      control = document.createElement('button');
-      control.type = 'button';
-      var handle = ListesDom.elements.length;
-      control.addEventListener('click', function () { _ListesButtonClicked(handle); });
-    } else {
-      control = document.createElement('input');
-      control.type = 'text';
-      control.spellcheck = false;
-      control.autocomplete = 'off';
-    }
-    ListesDom.elements[form].querySelector('.client').appendChild(control);
-    return ListesDom.add(control);
+  listes_dom_create_button: function (form) {
+    var button = document.createElement('button');
+    button.type = 'button';
+    var handle = ListesDom.addControl(form, button);
+    button.addEventListener('click', function () { _ListesButtonClicked(handle); });
+    return handle;
   },
 
-  listes_dom_destroy__deps: ['$ListesDom'],
+  listes_dom_create_edit: function (form) {
+    var edit = document.createElement('input');
+    edit.type = 'text';
+    edit.spellcheck = false;
+    edit.autocomplete = 'off';
+    return ListesDom.addControl(form, edit);
+  },
+
   listes_dom_destroy: function (handle) {
     var element = ListesDom.elements[handle];
     if (!element)
@@ -135,12 +136,10 @@ mergeInto(LibraryManager.library, {
     ListesDom.elements[handle] = null;
   },
 
-  listes_dom_set_id__deps: ['$ListesDom'],
   listes_dom_set_id: function (handle, id) {
     ListesDom.elements[handle].id = UTF8ToString(id);
   },
 
-  listes_dom_set_caption__deps: ['$ListesDom'],
   listes_dom_set_caption: function (handle, caption) {
     var element = ListesDom.elements[handle];
     var text = UTF8ToString(caption);
@@ -152,7 +151,6 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  listes_dom_set_bounds__deps: ['$ListesDom'],
   listes_dom_set_bounds: function (handle, left, top, width, height) {
     var style = ListesDom.elements[handle].style;
     style.left = left + 'px';
@@ -161,29 +159,24 @@ mergeInto(LibraryManager.library, {
     style.height = height + 'px';
   },
 
-  listes_dom_set_text__deps: ['$ListesDom'],
   listes_dom_set_text: function (handle, text) {
     ListesDom.elements[handle].value = UTF8ToString(text);
   },
 
-  listes_dom_text_size__deps: ['$ListesDom'],
   listes_dom_text_size: function (handle) {
     return lengthBytesUTF8(ListesDom.elements[handle].value);
   },
 
-  listes_dom_copy_text__deps: ['$ListesDom'],
   listes_dom_copy_text: function (handle, buffer, size) {
     stringToUTF8(ListesDom.elements[handle].value, buffer, size + 1);
   },
 
-  listes_dom_show_form__deps: ['$ListesDom'],
   listes_dom_show_form: function (form, control) {
     ListesDom.elements[form].hidden = false;
     if (ListesDom.elements[control])
       ListesDom.elements[control].focus();
   },
 
-  listes_dom_error_box__deps: ['$ListesDom'],
   listes_dom_error_box: function (caption, text) {
     var box = ListesDom.box || (ListesDom.box = ListesDom.makeBox());
     box.querySelector('.caption').textContent = UTF8ToString(caption);
@@ -195,11 +188,13 @@ mergeInto(LibraryManager.library, {
     box.querySelector('button').focus();
   },
 
-  listes_dom_write_console__deps: ['$ListesDom'],
   listes_dom_write_console: function (data, size) {
     var decoder = ListesDom.decoder || (ListesDom.decoder = new TextDecoder());
     var text = decoder.decode(HEAPU8.subarray(data, data + size), {stream: true});
     if (text.length > 0)
       console.log(text);
   },
-});
+};
+
+autoAddDeps(LibraryListesDom, '$ListesDom');
+mergeInto(LibraryManager.library, LibraryListesDom);
