@@ -1,7 +1,7 @@
 # The Windows program's packages: cpack makes listes-<version>-win64.zip and
 # listes-<version>-win64-setup.exe, an NSIS installer, from what cmake --install puts in one
 # folder: listes.exe, README.txt and LICENSE.txt. Included from the top-level CMakeLists.txt in a
-# Windows build, after platform/win32/Resources.cmake.
+# Windows build, after platform/win32/BackEnd.cmake.
 
 # README and LICENSE as Windows' text editors read them: .txt, with CR LF.
 set(LISTES_WINDOWS_TEXTS)

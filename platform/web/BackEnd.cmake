@@ -1,0 +1,31 @@
+# The web back end's part of the build, included by the top CMakeLists.txt once listes_core holds
+# the shared sources: the back end's own sources in listes_core with the page's side of the
+# layer (dom.js) for everything that links it, and the program with its page, made in the build
+# folder: listes.html, the program as listes.js and listes.wasm, and the icon.
+
+set(LISTES_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
+target_sources(listes_core PRIVATE
+    ${LISTES_WEB_DIR}/Classes.h
+    ${LISTES_WEB_DIR}/Forms.h ${LISTES_WEB_DIR}/Forms.cpp
+    ${LISTES_WEB_DIR}/StdCtrls.h ${LISTES_WEB_DIR}/StdCtrls.cpp
+    ${LISTES_WEB_DIR}/SystemFiles.cpp
+    ${LISTES_WEB_DIR}/Dom.h
+    ${PROJECT_SOURCE_DIR}/platform/PosixFiles.h ${PROJECT_SOURCE_DIR}/platform/PosixFiles.cpp)
+target_include_directories(listes_core PUBLIC ${LISTES_WEB_DIR})
+target_link_options(listes_core INTERFACE "SHELL:--js-library ${LISTES_WEB_DIR}/dom.js")
+set_property(TARGET listes_core APPEND PROPERTY INTERFACE_LINK_DEPENDS ${LISTES_WEB_DIR}/dom.js)
+
+# The program, and its page.
+add_executable(listes src/main.cpp)
+target_link_libraries(listes PRIVATE listes_core)
+set_target_properties(listes PROPERTIES SUFFIX ".js"
+    LINK_DEPENDS ${LISTES_WEB_DIR}/program.js)
+# The HTML minifier of Debian's emscripten 3.1.6 cannot take our page, so the page is ours and
+# emscripten makes only the script and the WebAssembly.
+target_link_options(listes PRIVATE
+    -sENVIRONMENT=web -sFILESYSTEM=0
+    "SHELL:--pre-js ${LISTES_WEB_DIR}/program.js")
+
+configure_file(${LISTES_WEB_DIR}/listes.html ${CMAKE_BINARY_DIR}/listes.html COPYONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/listes.svg ${CMAKE_BINARY_DIR}/listes.svg
+    COPYONLY)
