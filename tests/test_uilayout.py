@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""The layout generator: what it makes of a layout, and the layouts it refuses."""
+"""The layout generator: what it makes of a layout, what that code does once compiled, and the
+layouts it refuses."""
 
+import os
 import pathlib
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -53,6 +56,87 @@ class Generated(unittest.TestCase):
         self.assertIn("template <class TOwner> void setupUi(TOwner *F)", header)
         self.assertIn("B->OnClick = [F](TObject *Sender) { F->BClick(Sender); };", header)
         self.assertNotIn("A->OnClick", header)
+
+
+# The layer as the generated code sees it, reduced to what it calls.
+LAYER = """#pragma once
+#include <functional>
+#include <string_view>
+struct TObject { virtual ~TObject() = default; };
+using TNotifyEvent = std::function<void(TObject *Sender)>;
+struct TBounds { int Left, Top, Width, Height; };
+struct TControl : TObject {
+    void SetName(std::string_view) {}
+    void SetBounds(const TBounds &) {}
+};
+struct TForm : TControl { void SetCaption(std::string_view) {} };
+struct TButton : TControl {
+    explicit TButton(TForm *) {}
+    void SetCaption(std::string_view) {}
+    TNotifyEvent OnClick;
+};
+struct TEdit : TControl { explicit TEdit(TForm *) {} };
+"""
+# A form of the layout's class with the methods given, whose methods note their name; the program
+# clicks each button once and prints what ran.
+PROGRAM = """#include "FormLayout.h"
+#include <cstdio>
+#include <string>
+struct Form : TForm, Ui::TF {{
+    Form() {{ setupUi(this); }}
+    {methods}
+    std::string ran;
+}};
+int main() {{
+    Form form;
+    form.A->OnClick(form.A);
+    form.B->OnClick(form.B);
+    std::printf("%s", form.ran.c_str());
+}}
+"""
+CLICKED = """void {name}(TObject *Sender) {{
+        ran += "{name}(" + std::string(Sender == {button} ? "{button}" : "?") + ") ";
+    }}"""
+COMPILER = os.environ.get("CXX") or shutil.which("c++")
+
+
+@unittest.skipUnless(COMPILER, "no C++ compiler: set CXX")
+class Compiled(unittest.TestCase):
+    """The generated setupUi with a form that has the handlers, and one that lacks one."""
+
+    def build(self, methods):
+        """The compiler's exit code and errors, and what the program printed when it built."""
+        controls = "".join(BUTTON.format(name=name, extra=(
+            f'<property name="OnClick" stdset="0"><string>{name}Click</string></property>'))
+            for name in ("A", "B"))
+        with tempfile.TemporaryDirectory() as folder:
+            folder = pathlib.Path(folder)
+            (folder / "StdCtrls.h").write_text(LAYER, encoding="utf-8")
+            code, header, errors = generate(layout(controls))
+            self.assertEqual(code, 0, errors)
+            (folder / "FormLayout.h").write_text(header, encoding="utf-8")
+            (folder / "main.cpp").write_text(PROGRAM.format(methods="\n    ".join(
+                CLICKED.format(name=f"{button}Click", button=button) for button in methods)),
+                encoding="utf-8")
+            program = folder / "program"
+            run = subprocess.run([COMPILER, "-std=c++20", "-I", str(folder), "-o", str(program),
+                                  str(folder / "main.cpp")],
+                                 capture_output=True, text=True, timeout=120)
+            if run.returncode != 0:
+                return run.returncode, run.stderr, None
+            output = subprocess.run([str(program)], capture_output=True, text=True, timeout=60)
+            return run.returncode, run.stderr, output.stdout
+
+    def test_each_button_calls_its_handler_with_itself_as_sender(self):
+        code, errors, output = self.build(["A", "B"])
+        self.assertEqual(code, 0, errors)
+        self.assertEqual(output, "AClick(A) BClick(B) ")
+
+    def test_handler_that_the_form_lacks_is_a_compile_error_that_names_it(self):
+        code, errors, output = self.build(["A"])
+        self.assertNotEqual(code, 0)
+        self.assertIsNone(output)
+        self.assertRegex(errors, r"error: .*\bBClick\b")
 
 
 def handler(name):
