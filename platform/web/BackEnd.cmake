@@ -1,9 +1,15 @@
 # The web back end's part of the build, included by the top CMakeLists.txt once listes_core holds
-# the shared sources: the back end's own sources in listes_core with the page's side of the
-# layer (dom.js) for everything that links it, and the program with its page, made in the build
-# folder: listes.html, the program as listes.js and listes.wasm, and the icon.
+# the shared sources: the toolkit, the back end's own sources in listes_core, and the program
+# with its page, made in the build folder: listes.html, the program as listes.js and
+# listes.wasm, and the icon.
 
+# The toolkit: the page's side of the layer, an emscripten JS library, for whatever links
+# listes_core.
 set(LISTES_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
+target_link_options(listes_core INTERFACE "SHELL:--js-library ${LISTES_WEB_DIR}/dom.js")
+set_property(TARGET listes_core APPEND PROPERTY INTERFACE_LINK_DEPENDS ${LISTES_WEB_DIR}/dom.js)
+
+# The back end's own sources in listes_core.
 target_sources(listes_core PRIVATE
     ${LISTES_WEB_DIR}/Classes.h
     ${LISTES_WEB_DIR}/Forms.h ${LISTES_WEB_DIR}/Forms.cpp
@@ -12,10 +18,8 @@ target_sources(listes_core PRIVATE
     ${LISTES_WEB_DIR}/Dom.h
     ${PROJECT_SOURCE_DIR}/platform/PosixFiles.h ${PROJECT_SOURCE_DIR}/platform/PosixFiles.cpp)
 target_include_directories(listes_core PUBLIC ${LISTES_WEB_DIR})
-target_link_options(listes_core INTERFACE "SHELL:--js-library ${LISTES_WEB_DIR}/dom.js")
-set_property(TARGET listes_core APPEND PROPERTY INTERFACE_LINK_DEPENDS ${LISTES_WEB_DIR}/dom.js)
 
-# The program, and its page.
+# The program, with its page.
 add_executable(listes src/main.cpp)
 target_link_libraries(listes PRIVATE listes_core)
 set_target_properties(listes PROPERTIES SUFFIX ".js"

@@ -1,10 +1,14 @@
 # The Win32 back end's part of the build, included by the top CMakeLists.txt once listes_core
-# holds the shared sources: the back end's own sources in listes_core, and the program with its
-# resources: MAINICON, made at build time from src/listes.xpm (one 32 x 32 image in 16 colours),
-# a VERSIONINFO with the project's version, and the application manifest.
+# holds the shared sources: the toolkit, the back end's own sources in listes_core, and the
+# program with its resources: MAINICON, made at build time from src/listes.xpm (one 32 x 32
+# image in 16 colours), a VERSIONINFO with the project's version, and the application manifest.
 
+# The toolkit: the system's wide-character API and libraries, and its resource compiler.
 enable_language(RC)
+target_compile_definitions(listes_core PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+target_link_libraries(listes_core PUBLIC user32 gdi32 comctl32)
 
+# The back end's own sources in listes_core.
 set(LISTES_WIN32_DIR ${CMAKE_CURRENT_LIST_DIR})
 target_sources(listes_core PRIVATE
     ${LISTES_WIN32_DIR}/Classes.h
@@ -13,9 +17,8 @@ target_sources(listes_core PRIVATE
     ${LISTES_WIN32_DIR}/SystemFiles.cpp
     ${LISTES_WIN32_DIR}/WideText.h ${LISTES_WIN32_DIR}/WideText.cpp)
 target_include_directories(listes_core PUBLIC ${LISTES_WIN32_DIR})
-target_compile_definitions(listes_core PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
-target_link_libraries(listes_core PUBLIC user32 gdi32 comctl32)
 
+# The program, with its resources.
 set(LISTES_WIN32_RESOURCE_DIR ${CMAKE_BINARY_DIR}/win32)
 set(LISTES_ICON_FILE ${LISTES_WIN32_RESOURCE_DIR}/listes.ico)
 set(LISTES_MANIFEST_FILE ${LISTES_WIN32_RESOURCE_DIR}/listes.manifest)
@@ -45,7 +48,6 @@ add_custom_command(OUTPUT ${LISTES_ICON_FILE}
     VERBATIM)
 add_custom_target(listes_win32_icon DEPENDS ${LISTES_ICON_FILE})
 
-# The program, with the icon, the version and the manifest compiled in.
 add_executable(listes WIN32 src/main.cpp)
 target_link_libraries(listes PRIVATE listes_core)
 set(rc ${LISTES_WIN32_RESOURCE_DIR}/listes.rc)
