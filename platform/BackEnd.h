@@ -16,55 +16,59 @@
 #include <concepts>
 #include <string>
 #include <string_view>
-#include <type_traits>
+
+// Classes.h: TObject, the root of forms and controls, with a virtual destructor, and
+// TNotifyEvent, a std::function<void(TObject *Sender)>. Application.h: the one Application.
 
 // A form: the base of the program's forms, which the application object owns and destroys
 // through TObject, and what its layout's setupUi gives it.
 template <class Form>
-concept LayerForm = std::derived_from<Form, TObject> && std::has_virtual_destructor_v<TObject> &&
-                    std::default_initializable<Form> &&
-                    requires(Form &form, std::string_view text, const TBounds &bounds) {
-                        form.SetName(text);
-                        form.SetCaption(text);
-                        // The outer rectangle, frame included, at 96 dots per inch.
-                        form.SetBounds(bounds);
-                    };
+concept LayerForm = std::derived_from<Form, TObject> && std::default_initializable<Form> &&
+    requires(Form &form, std::string_view text, const TBounds &bounds)
+{
+    form.SetName(text);
+    form.SetCaption(text);
+    // The outer rectangle, frame included, at 96 dots per inch.
+    form.SetBounds(bounds);
+};
 
 // A control that a layout's setupUi makes on a form, which owns it from then on.
 template <class Control, class Form>
 concept LayerControl = std::derived_from<Control, TObject> &&
-                       std::constructible_from<Control, Form *> &&
-                       requires(Control &control, std::string_view text, const TBounds &bounds) {
-                           control.SetName(text);
-                           // The place and size in the form's client area, at 96 dots per inch.
-                           control.SetBounds(bounds);
-                       };
+    std::constructible_from<Control, Form *> &&
+    requires(Control &control, std::string_view text, const TBounds &bounds)
+{
+    control.SetName(text);
+    // The place and size in the form's client area, at 96 dots per inch.
+    control.SetBounds(bounds);
+};
 
 // A push button: each click, and Click, runs OnClick when it is set, inside GuardedCall.
 template <class Button, class Form>
-concept LayerButton = LayerControl<Button, Form> &&
-                      requires(Button &button, std::string_view text) {
-                          button.SetCaption(text);
-                          { button.OnClick } -> std::same_as<TNotifyEvent &>;
-                          button.Click();
-                      };
+concept LayerButton = LayerControl<Button, Form> && requires(Button &button, std::string_view text)
+{
+    button.SetCaption(text);
+    requires std::same_as<decltype(button.OnClick), TNotifyEvent>;
+    button.Click();
+};
 
 // A single-line edit box with no length limit; its text is UTF-8.
 template <class Edit, class Form>
 concept LayerEdit = LayerControl<Edit, Form> &&
-                    requires(Edit &edit, const Edit &constEdit, std::string_view text) {
-                        edit.SetText(text);
-                        { constEdit.Text() } -> std::same_as<std::string>;
-                    };
+    requires(Edit &edit, const Edit &constEdit, std::string_view text)
+{
+    edit.SetText(text);
+    requires std::same_as<decltype(constEdit.Text()), std::string>;
+};
 
 // The program's application object, made once in main from its command line: Initialize,
 // CreateForm for each form, then Run, which shows the main form and runs until it is closed.
 template <class App, class Form>
 concept LayerApplication = std::derived_from<App, TApplicationCore> &&
-                           std::constructible_from<App, int, char **> &&
-                           requires(App &application, Form *&form) {
-                               application.Initialize();
-                               application.CreateForm(form);
-                               application.Run();
-                               { application.MainForm() } -> std::same_as<Form *>;
-                           };
+    std::constructible_from<App, int, char **> && requires(App &application, Form *&form)
+{
+    application.Initialize();
+    application.CreateForm(form);
+    application.Run();
+    requires std::same_as<decltype(application.MainForm()), Form *>;
+};

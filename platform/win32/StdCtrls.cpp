@@ -11,10 +11,9 @@ TControl::TControl(TForm *owner, const wchar_t *windowClass, unsigned long style
     : FOwner(owner)
 {
     const INT_PTR id = owner->NextControlId();
-    FHandle = CreateWindowExW(extendedStyle, windowClass, L"",
-                              style | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0,
-                              owner->Handle(), reinterpret_cast<HMENU>(id),
-                              GetModuleHandleW(nullptr), nullptr);
+    FHandle = CreateWindowExW(
+        extendedStyle, windowClass, L"", style | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0,
+        owner->Handle(), reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);
     if (FHandle == nullptr)
         throw Exception("Contrôle refusé : erreur " + std::to_string(GetLastError()));
     owner->InsertControl(this);
