@@ -1,7 +1,7 @@
 # The web back end's part of the build, included by the top CMakeLists.txt once listes_core holds
-# the shared sources: the toolkit, the back end's own sources in listes_core, and the program
-# with its page, made in the build folder: listes.html, the program as listes.js and
-# listes.wasm, and the icon.
+# the shared sources and the back end's Classes.h, Forms, StdCtrls and SystemFiles.cpp: the
+# toolkit, the back end's other sources in listes_core, and the program with its page, made in
+# the build folder: listes.html, the program as listes.js and listes.wasm, and the icon.
 
 # The toolkit: the page's side of the layer, an emscripten JS library, for whatever links
 # listes_core.
@@ -9,15 +9,11 @@ set(LISTES_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
 target_link_options(listes_core INTERFACE "SHELL:--js-library ${LISTES_WEB_DIR}/dom.js")
 set_property(TARGET listes_core APPEND PROPERTY INTERFACE_LINK_DEPENDS ${LISTES_WEB_DIR}/dom.js)
 
-# The back end's own sources in listes_core.
+# The back end's other sources in listes_core: the page's side as C++ sees it, and the write
+# of the POSIX systems for files.
 target_sources(listes_core PRIVATE
-    ${LISTES_WEB_DIR}/Classes.h
-    ${LISTES_WEB_DIR}/Forms.h ${LISTES_WEB_DIR}/Forms.cpp
-    ${LISTES_WEB_DIR}/StdCtrls.h ${LISTES_WEB_DIR}/StdCtrls.cpp
-    ${LISTES_WEB_DIR}/SystemFiles.cpp
     ${LISTES_WEB_DIR}/Dom.h
     ${PROJECT_SOURCE_DIR}/platform/PosixFiles.h ${PROJECT_SOURCE_DIR}/platform/PosixFiles.cpp)
-target_include_directories(listes_core PUBLIC ${LISTES_WEB_DIR})
 
 # The program, with its page.
 add_executable(listes src/main.cpp)

@@ -1,22 +1,18 @@
 # The Win32 back end's part of the build, included by the top CMakeLists.txt once listes_core
-# holds the shared sources: the toolkit, the back end's own sources in listes_core, and the
-# program with its resources: MAINICON, made at build time from src/listes.xpm (one 32 x 32
-# image in 16 colours), a VERSIONINFO with the project's version, and the application manifest.
+# holds the shared sources and the back end's Classes.h, Forms, StdCtrls and SystemFiles.cpp:
+# the toolkit, the back end's other sources in listes_core, and the program with its resources:
+# MAINICON, made at build time from src/listes.xpm (one 32 x 32 image in 16 colours), a
+# VERSIONINFO with the project's version, and the application manifest.
 
 # The toolkit: the system's wide-character API and libraries, and its resource compiler.
 enable_language(RC)
 target_compile_definitions(listes_core PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_link_libraries(listes_core PUBLIC user32 gdi32 comctl32)
 
-# The back end's own sources in listes_core.
+# The back end's other sources in listes_core: UTF-8 to UTF-16 and back.
 set(LISTES_WIN32_DIR ${CMAKE_CURRENT_LIST_DIR})
 target_sources(listes_core PRIVATE
-    ${LISTES_WIN32_DIR}/Classes.h
-    ${LISTES_WIN32_DIR}/Forms.h ${LISTES_WIN32_DIR}/Forms.cpp
-    ${LISTES_WIN32_DIR}/StdCtrls.h ${LISTES_WIN32_DIR}/StdCtrls.cpp
-    ${LISTES_WIN32_DIR}/SystemFiles.cpp
     ${LISTES_WIN32_DIR}/WideText.h ${LISTES_WIN32_DIR}/WideText.cpp)
-target_include_directories(listes_core PUBLIC ${LISTES_WIN32_DIR})
 
 # The program, with its resources.
 set(LISTES_WIN32_RESOURCE_DIR ${CMAKE_BINARY_DIR}/win32)
