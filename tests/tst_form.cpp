@@ -75,7 +75,7 @@ void tst_Form::window()
     TForm1 form;
     QCOMPARE(form.objectName(), Stored().name);
     QCOMPARE(form.windowTitle(), Stored().title);
-    QCOMPARE(form.geometry(), Stored().place); // no frame offscreen: outer and client agree
+    QCOMPARE(QRect(form.pos(), form.size()), Stored().place); // no frame offscreen
     QCOMPARE(form.font().pixelSize(), 11);
     QCOMPARE(form.backgroundRole(), QPalette::Button);
     QVERIFY(form.autoFillBackground());
