@@ -3,11 +3,16 @@
 #include "Chaines.h"
 
 #include <QList>
+#include <QString>
 #include <utility>
 
 // What the suites share to build, read and release a list by hand.
 
 using Valeurs = QList<qint32>;
+
+// What Ajouter puts in front of the list, and the edit box's text after it.
+inline const Valeurs UnAOnze{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+inline const QString UnAOnzeTexte = QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 ");
 
 // Releases every cell of L and leaves it empty.
 inline void vider(TListe &L)

@@ -9,26 +9,6 @@
 #include <QTest>
 #include <limits>
 
-namespace {
-
-Valeurs unAOnze()
-{
-    Valeurs v;
-    for (qint32 i = 1; i <= 11; ++i)
-        v.append(i);
-    return v;
-}
-
-QString affiche(const Valeurs &v)
-{
-    QString text;
-    for (qint32 x : v)
-        text += QString::number(x) + ' ';
-    return text;
-}
-
-} // namespace
-
 // Drives the real buttons of a fresh form over the program's one list; the errors that reach
 // the application are recorded as the error box would show them.
 class tst_Actions : public QObject
@@ -131,22 +111,28 @@ void tst_Actions::ajouterThenOneButtonThenVoir_data()
 {
     QTest::addColumn<QString>("second");
     QTest::addColumn<Valeurs>("apres");
-    QTest::newRow("Supprimer") << "BtnSupprimer" << Valeurs{1, 2, 3, 4, 5, 6, 8, 9, 10, 11};
-    QTest::newRow("Modifier") << "BtnModifier" << Valeurs{1, 2, 3, 4, 25, 6, 7, 8, 9, 10, 11};
-    QTest::newRow("Recherche") << "BtnAcces" << unAOnze();
-    QTest::newRow("Insérer") << "BtnInserer" << Valeurs{1, 2, 3, 4, 5, 746, 6, 7, 8, 9, 10, 11};
-    QTest::newRow("Ajouter again") << "BtnAjout" << unAOnze() + unAOnze();
+    QTest::addColumn<QString>("texte");
+    QTest::newRow("Supprimer") << "BtnSupprimer" << Valeurs{1, 2, 3, 4, 5, 6, 8, 9, 10, 11}
+                               << "1 2 3 4 5 6 8 9 10 11 ";
+    QTest::newRow("Modifier") << "BtnModifier" << Valeurs{1, 2, 3, 4, 25, 6, 7, 8, 9, 10, 11}
+                              << "1 2 3 4 25 6 7 8 9 10 11 ";
+    QTest::newRow("Recherche") << "BtnAcces" << UnAOnze << UnAOnzeTexte;
+    QTest::newRow("Insérer") << "BtnInserer" << Valeurs{1, 2, 3, 4, 5, 746, 6, 7, 8, 9, 10, 11}
+                             << "1 2 3 4 5 746 6 7 8 9 10 11 ";
+    QTest::newRow("Ajouter again")
+        << "BtnAjout" << UnAOnze + UnAOnze << UnAOnzeTexte + UnAOnzeTexte;
 }
 
 void tst_Actions::ajouterThenOneButtonThenVoir()
 {
     QFETCH(QString, second);
     QFETCH(Valeurs, apres);
+    QFETCH(QString, texte);
     click("BtnAjout");
-    QCOMPARE(edit(), affiche(unAOnze()));
+    QCOMPARE(edit(), UnAOnzeTexte);
     click(qPrintable(second));
     click("BtnVoir");
-    QCOMPARE(edit(), affiche(apres));
+    QCOMPARE(edit(), texte);
     QCOMPARE(valeurs(Liste), apres);
     QCOMPARE(shown, QStringList());
 }
@@ -156,16 +142,17 @@ void tst_Actions::actionOnAList_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<Valeurs>("avant");
     QTest::addColumn<Valeurs>("apres");
+    QTest::addColumn<QString>("texte");
     QTest::newRow("Insérer on 5 elements appends")
-        << "BtnInserer" << Valeurs{1, 2, 3, 4, 5} << Valeurs{1, 2, 3, 4, 5, 746};
+        << "BtnInserer" << Valeurs{1, 2, 3, 4, 5} << Valeurs{1, 2, 3, 4, 5, 746} << QString();
     QTest::newRow("Supprimer on 7 elements takes the last")
-        << "BtnSupprimer" << Valeurs{1, 2, 3, 4, 5, 6, 7} << Valeurs{1, 2, 3, 4, 5, 6};
+        << "BtnSupprimer" << Valeurs{1, 2, 3, 4, 5, 6, 7} << Valeurs{1, 2, 3, 4, 5, 6} << QString();
     QTest::newRow("Recherche on 5 elements changes nothing")
-        << "BtnAcces" << Valeurs{1, 2, 3, 4, 5} << Valeurs{1, 2, 3, 4, 5};
+        << "BtnAcces" << Valeurs{1, 2, 3, 4, 5} << Valeurs{1, 2, 3, 4, 5} << QString();
     QTest::newRow("Modifier takes the last 5")
-        << "BtnModifier" << Valeurs{5, 1, 5, 2} << Valeurs{5, 1, 25, 2};
-    QTest::newRow("Ajouter puts eleven values in front")
-        << "BtnAjout" << Valeurs{-1, -2} << unAOnze() + Valeurs{-1, -2};
+        << "BtnModifier" << Valeurs{5, 1, 5, 2} << Valeurs{5, 1, 25, 2} << QString();
+    QTest::newRow("Ajouter shows the values added, not the whole list")
+        << "BtnAjout" << Valeurs{-1, -2} << UnAOnze + Valeurs{-1, -2} << UnAOnzeTexte;
 }
 
 void tst_Actions::actionOnAList()
@@ -173,12 +160,12 @@ void tst_Actions::actionOnAList()
     QFETCH(QString, button);
     QFETCH(Valeurs, avant);
     QFETCH(Valeurs, apres);
+    QFETCH(QString, texte);
     remplir(Liste, avant);
     click(qPrintable(button));
     QCOMPARE(valeurs(Liste), apres);
     QCOMPARE(shown, QStringList());
-    if (button == "BtnAjout")
-        QCOMPARE(edit(), affiche(unAOnze())); // the values added, not the whole list
+    QCOMPARE(edit(), texte);
 }
 
 void tst_Actions::refusal_data()
@@ -218,8 +205,8 @@ void tst_Actions::ajouterFiveTimes()
 {
     for (int i = 0; i < 5; ++i)
         click("BtnAjout");
-    QCOMPARE(valeurs(Liste).size(), 55);
-    QCOMPARE(edit(), affiche(unAOnze()));
+    QCOMPARE(valeurs(Liste), UnAOnze + UnAOnze + UnAOnze + UnAOnze + UnAOnze);
+    QCOMPARE(edit(), UnAOnzeTexte);
 }
 
 void tst_Actions::supprimerUntilRefused()
@@ -252,27 +239,25 @@ void tst_Actions::modifierTwice()
 void tst_Actions::typedText_data()
 {
     QTest::addColumn<QString>("button");
-    QTest::addColumn<bool>("overwritten");
-    QTest::newRow("Supprimer keeps it") << "BtnSupprimer" << false;
-    QTest::newRow("Modifier keeps it") << "BtnModifier" << false;
-    QTest::newRow("Recherche keeps it") << "BtnAcces" << false;
-    QTest::newRow("Insérer keeps it") << "BtnInserer" << false;
-    QTest::newRow("Ajouter overwrites it") << "BtnAjout" << true;
-    QTest::newRow("Voir overwrites it") << "BtnVoir" << true;
+    QTest::addColumn<QString>("texte");
+    const QString tape = QStringLiteral("texte tape");
+    QTest::newRow("Supprimer keeps it") << "BtnSupprimer" << tape;
+    QTest::newRow("Modifier keeps it") << "BtnModifier" << tape;
+    QTest::newRow("Recherche keeps it") << "BtnAcces" << tape;
+    QTest::newRow("Insérer keeps it") << "BtnInserer" << tape;
+    QTest::newRow("Ajouter overwrites it") << "BtnAjout" << UnAOnzeTexte;
+    QTest::newRow("Voir overwrites it") << "BtnVoir" << UnAOnzeTexte;
 }
 
 void tst_Actions::typedText()
 {
     QFETCH(QString, button);
-    QFETCH(bool, overwritten);
-    remplir(Liste, unAOnze());
+    QFETCH(QString, texte);
+    remplir(Liste, UnAOnze);
     QTest::keyClicks(form->Edit1, "texte tape");
     click(qPrintable(button));
     QCOMPARE(shown, QStringList());
-    if (overwritten)
-        QVERIFY(edit() != QStringLiteral("texte tape") && edit().endsWith("10 11 "));
-    else
-        QCOMPARE(edit(), QStringLiteral("texte tape"));
+    QCOMPARE(edit(), texte);
 }
 
 void tst_Actions::voirOnEmptyListWritesNotice()

@@ -99,7 +99,7 @@ void tst_Chaines::longueur_data()
     QTest::addColumn<Valeurs>("liste");
     QTest::newRow("empty") << Valeurs{};
     QTest::newRow("one cell") << Valeurs{7};
-    QTest::newRow("eleven cells") << Valeurs{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    QTest::newRow("eleven cells") << UnAOnze;
 }
 
 void tst_Chaines::longueur()

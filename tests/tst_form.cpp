@@ -1,82 +1,42 @@
 #include "StdCtrls.h"
+#include "StoredLayout.h"
 #include "Unit1.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTest>
-#include <QXmlStreamReader>
-#include <algorithm>
 #include <memory>
 
 namespace {
 
-struct StoredControl
+// The form as the layout holds it.
+const StoredForm &Stored()
 {
-    QString kind;
-    QString name;
-    QRect place;
-    QString caption;
-    QString handler;
-};
+    static const StoredForm form = ReadStoredForm(QStringLiteral(LISTES_LAYOUT));
+    return form;
+}
 
-// The controls that the stored layout holds, in its tab order, read here on their own so that
-// what the build made of the layout is checked against the layout itself.
-QList<StoredControl> StoredControls()
+// The names of the widgets that take Tab, met on the focus chain from the first control in the
+// layout's tab order until one more than the layout's controls are met, going forwards by
+// nextInFocusChain or backwards by previousInFocusChain. A chain that never comes back stops
+// the walk after a few rounds of the form's widgets.
+QStringList tabWalk(TForm1 &form, QWidget *(QWidget::*step)() const)
 {
-    QFile file(QStringLiteral(LISTES_LAYOUT));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read the layout");
-    QXmlStreamReader xml(&file);
-    QList<StoredControl> controls;
-    QStringList tabOrder;
-    while (xml.readNextStartElement()) {
-        if (xml.name() == u"ui")
-            continue;
-        if (xml.name() == u"tabstops") {
-            while (xml.readNextStartElement())
-                tabOrder << xml.readElementText();
-            continue;
-        }
-        if (xml.name() != u"widget") {
-            xml.skipCurrentElement();
-            continue;
-        }
-        // The form: its controls are its child widgets.
-        while (xml.readNextStartElement()) {
-            if (xml.name() != u"widget") {
-                xml.skipCurrentElement();
-                continue;
-            }
-            StoredControl control{xml.attributes().value(QLatin1StringView("class")).toString(),
-                                  xml.attributes().value(QLatin1StringView("name")).toString(),
-                                  {},
-                                  {},
-                                  {}};
-            while (xml.readNextStartElement()) {
-                const QString property =
-                    xml.attributes().value(QLatin1StringView("name")).toString();
-                xml.readNextStartElement(); // <rect> or <string>
-                if (property == u"geometry") {
-                    QList<int> values;
-                    while (xml.readNextStartElement())
-                        values << xml.readElementText().toInt();
-                    control.place =
-                        QRect(values.value(0), values.value(1), values.value(2), values.value(3));
-                } else {
-                    (property == u"text" ? control.caption : control.handler) =
-                        xml.readElementText();
-                }
-                xml.skipCurrentElement(); // </property>
-            }
-            controls << control;
-        }
+    QStringList order;
+    const qsizetype wanted = Stored().controls.size() + 1;
+    qsizetype steps = 4 * (form.findChildren<QWidget *>().size() + 1);
+    for (QWidget *w = form.findChild<QWidget *>(Stored().controls.first().name);
+         w != nullptr && order.size() < wanted && steps-- > 0; w = (w->*step)()) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            order << w->objectName();
     }
-    if (xml.hasError() || tabOrder.size() != controls.size())
-        qFatal("the layout is not as this test expects");
-    std::sort(controls.begin(), controls.end(), [&](const auto &a, const auto &b) {
-        return tabOrder.indexOf(a.name) < tabOrder.indexOf(b.name);
-    });
-    return controls;
+    return order;
+}
+
+// The name of the widget that has the focus; empty when none has.
+QString focusName()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus != nullptr ? focus->objectName() : QString();
 }
 
 } // namespace
@@ -90,8 +50,9 @@ private slots:
     void controls_data();
     void controls();
     void noOtherControls();
+    void tabOrder_data();
     void tabOrder();
-    void focusStartsOnFirstButton();
+    void focusStartsOnFirstControl();
     void editHasNoLengthLimit();
     void eachButtonIsBoundToAHandler();
 };
@@ -99,10 +60,9 @@ private slots:
 void tst_Form::window()
 {
     TForm1 form;
-    QCOMPARE(form.objectName(), QStringLiteral("Form1"));
-    QCOMPARE(form.windowTitle(), QStringLiteral("Form1"));
-    QCOMPARE(form.pos(), QPoint(458, 222));
-    QCOMPARE(form.size(), QSize(615, 289)); // no frame offscreen: outer and client agree
+    QCOMPARE(form.objectName(), Stored().name);
+    QCOMPARE(form.windowTitle(), Stored().title);
+    QCOMPARE(QRect(form.pos(), form.size()), Stored().place); // no frame offscreen
     QCOMPARE(form.font().pixelSize(), 11);
     QCOMPARE(form.backgroundRole(), QPalette::Button);
     QVERIFY(form.autoFillBackground());
@@ -118,7 +78,7 @@ void tst_Form::controls_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QRect>("place");
     QTest::addColumn<QString>("caption");
-    for (const StoredControl &control : StoredControls())
+    for (const StoredControl &control : Stored().controls)
         QTest::newRow(qPrintable(control.name))
             << control.name << control.kind << control.place << control.caption;
 }
@@ -153,40 +113,41 @@ void tst_Form::noOtherControls()
     for (QWidget *child : form.findChildren<QWidget *>())
         created << child->objectName();
     QStringList stored;
-    for (const StoredControl &control : StoredControls())
+    for (const StoredControl &control : Stored().controls)
         stored << control.name;
     QCOMPARE(created, stored); // in the order they are created: the layout's tab order
-    const QStringList expected{"BtnAjout",    "BtnSupprimer", "BtnVoir",   "Edit1",
-                               "BtnModifier", "BtnAcces",     "BtnInserer"};
-    QCOMPARE(created, expected);
-    const QList<QWidget *> fields{form.BtnAjout,    form.BtnSupprimer, form.BtnVoir,   form.Edit1,
-                                  form.BtnModifier, form.BtnAcces,     form.BtnInserer};
-    QCOMPARE(form.findChildren<QWidget *>(), fields);
+}
+
+void tst_Form::tabOrder_data()
+{
+    QTest::addColumn<bool>("forwards");
+    QTest::addColumn<QStringList>("expected");
+    QStringList order;
+    for (const StoredControl &control : Stored().controls)
+        order << control.name;
+    QStringList reversed(order.crbegin(), order.crend());
+    QTest::newRow("Tab, round to the first control") << true << order + order.mid(0, 1);
+    QTest::newRow("Shift+Tab, round to the first control")
+        << false << reversed.mid(reversed.size() - 1) + reversed;
 }
 
 void tst_Form::tabOrder()
 {
+    QFETCH(bool, forwards);
+    QFETCH(QStringList, expected);
     TForm1 form;
-    QStringList order;
-    QWidget *w = form.BtnAjout;
-    for (int i = 0; i < 8; ++i, w = w->nextInFocusChain()) {
-        while (!(w->focusPolicy() & Qt::TabFocus))
-            w = w->nextInFocusChain();
-        order << w->objectName();
-    }
-    const QStringList expected{"BtnAjout",    "BtnSupprimer", "BtnVoir",    "Edit1",
-                               "BtnModifier", "BtnAcces",     "BtnInserer", "BtnAjout"};
-    QCOMPARE(order, expected);
+    QCOMPARE(tabWalk(form, forwards ? &QWidget::nextInFocusChain : &QWidget::previousInFocusChain),
+             expected);
 }
 
-void tst_Form::focusStartsOnFirstButton()
+void tst_Form::focusStartsOnFirstControl()
 {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(QApplication::focusWidget(), form.BtnAjout);
+    QCOMPARE(focusName(), Stored().controls.value(0).name);
     QTest::keyClick(&form, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form.BtnSupprimer);
+    QCOMPARE(focusName(), Stored().controls.value(1).name);
 }
 
 void tst_Form::editHasNoLengthLimit()

@@ -24,6 +24,13 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#ifndef __EMSCRIPTEN__
+#include <chrono>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#endif
 #endif
 
 namespace {
@@ -139,6 +146,69 @@ private:
     fs::path FPath;
     TFileHandle FHandle;
 };
+
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+
+// How a process ended ("exit N" or "signal N"), and what it wrote on its standard output and
+// error.
+struct Ending
+{
+    std::string outcome;
+    std::string output;
+};
+
+constexpr const char *PendingLineMode = "--pending-line-then-end";
+
+// The path this program was started by, as main was given it.
+const char *ThisProgram = nullptr;
+
+// Runs this program again in the mode that main knows as mode, with handle as its descriptor 0
+// and a scratch file as its standard output and error; gives how it ended, waiting at most 30 s.
+Ending runHelper(const char *mode, TFileHandle handle)
+{
+    const ScratchFile output;
+    const int out = static_cast<int>(output.handle());
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, static_cast<int>(handle), 0);
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    posix_spawn_file_actions_adddup2(&actions, out, 2);
+    std::string program = ThisProgram, modeWord = mode;
+    char *argv[] = {program.data(), modeWord.data(), nullptr};
+    pid_t child = 0;
+    const int started = posix_spawn(&child, ThisProgram, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0)
+        return {"not started", {}};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) != child) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return {"still running after 30 s", output.contents()};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return {WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
+                              : "signal " + std::to_string(WTERMSIG(status)),
+            output.contents()};
+}
+
+// The helper mode PendingLineMode: a line still in the buffer of a file on descriptor 0 when
+// the file goes, and the process ends as usual; 2 when the line did not wait in the buffer.
+int pendingLineThenEnd()
+{
+    std::size_t pending = 0;
+    {
+        TTextFile text(0);
+        WriteLn(text, "La liste est vide !");
+        pending = text.Pending();
+    }
+    return pending == Notice.size() ? 0 : 2;
+}
+
+#endif
 
 // Numbers and errors.
 
@@ -402,10 +472,16 @@ void failedFlushOnDestructionIsSilent()
         ScratchFile file;
         const OwnHandle handle(r.open(file));
         CHECK(handle.get() != TTextFile::NoHandle);
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
+        // Here in this process, where a failure leaving the destructor would end the suite.
         TTextFile text(handle.get());
         WriteLn(text, "La liste est vide !");
         COMPARE(text.Pending(), Notice.size());
-        // A failure leaving the destructor here would end the process.
+#else
+        const Ending ending = runHelper(PendingLineMode, handle.get());
+        COMPARE(ending.outcome, std::string("exit 0"));
+        COMPARE(ending.output, std::string());
+#endif
     });
 }
 
@@ -450,6 +526,11 @@ void standardOutputIsAskedForAtEachOpening()
 
 int main(int argc, char *argv[])
 {
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+    ThisProgram = argv[0];
+    if (argc == 2 && std::string_view(argv[1]) == PendingLineMode)
+        return pendingLineThenEnd();
+#endif
     return runCases(argc, argv,
                     {
                         CASE(intToStr),

@@ -37,9 +37,6 @@ BENCH_PACKAGES=(libbenchmark-dev xvfb xdotool)
 # build/, which ./run starts and ./test checks first: GCC, with warnings as errors.
 MAIN_BUILD_OPTIONS=(-DCMAKE_CXX_COMPILER=g++ -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
 
-log_dir=build
-mkdir -p "$log_dir"
-
 missing_packages() {
     local package
     for package in "$@"; do
@@ -64,30 +61,42 @@ ensure_packages() {
         fi
     fi
     echo "Installing ${missing[*]} ..."
-    local logfile="$log_dir/apt.log"
+    local logfile
+    logfile=$(mktemp)
     if ! { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q &&
         "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"; } >"$logfile" 2>&1; then
         cat "$logfile" >&2
+        rm -f "$logfile"
         echo "Installing the packages failed." >&2
         exit 1
     fi
+    rm -f "$logfile"
+}
+
+# log_file DIR STEP: the file, in the build folder DIR, that keeps the output of STEP
+# (configure, build) there.
+log_file() {
+    mkdir -p "$1"
+    echo "$1/$2.log"
 }
 
 # configure DIR [cmake options...]: configures DIR unless it was last configured with the same
 # options and compiler; otherwise afresh, since CMake keeps cached options and cannot change the
-# compiler of a configured folder. Output only on failure.
+# compiler of a configured folder. Output only on failure. CONFIGURE_WITH, when set, is the
+# command that runs cmake (emcmake for the web).
 configure() {
     local dir=$1
     shift
-    local logfile="$log_dir/$(basename "$dir").log"
+    local logfile
+    logfile=$(log_file "$dir" configure)
     local stamp="$dir/listes-configure"
     local wanted
-    wanted=$(printf '%s\n' "CXX=${CXX-}" "$@")
+    wanted=$(printf '%s\n' "CXX=${CXX-}" ${CONFIGURE_WITH:+"WITH=$CONFIGURE_WITH"} "$@")
     if [ -f "$dir/CMakeCache.txt" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$wanted" ]; then
         return 0
     fi
     rm -f "$stamp"
-    if ! cmake --fresh -S . -B "$dir" -G Ninja -Wno-dev "$@" >"$logfile" 2>&1; then
+    if ! ${CONFIGURE_WITH-} cmake --fresh -S . -B "$dir" -G Ninja -Wno-dev "$@" >"$logfile" 2>&1; then
         cat "$logfile" >&2
         exit 1
     fi
@@ -98,17 +107,18 @@ configure() {
 build() {
     configure "$@"
     local dir=$1
-    local logfile="$log_dir/$(basename "$dir").log"
+    local logfile
+    logfile=$(log_file "$dir" build)
     if ! cmake --build "$dir" >"$logfile" 2>&1; then
         cat "$logfile" >&2
         exit 1
     fi
 }
 
-# build_web [cmake options...]: builds the page and its tests in build-web/ with emscripten.
-# Its optimiser needs Debian's Node.js modules, which a node other than Debian's does not find
-# by itself.
+# build_web [cmake options...]: builds the page and its tests in build-web/ with emscripten,
+# configured through emcmake as the README shows. Its optimiser needs Debian's Node.js modules,
+# which a node other than Debian's does not find by itself.
 build_web() {
-    NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} build build-web \
-        -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake "$@"
+    NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} CONFIGURE_WITH=emcmake \
+        build build-web "$@"
 }
