@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -126,8 +127,21 @@ void TForm::SetCaption(std::string_view caption)
 
 void TForm::SetBounds(const TBounds &bounds)
 {
-    SetWindowPos(FHandle, nullptr, Scale(bounds.Left), Scale(bounds.Top), Scale(bounds.Width),
-                 Scale(bounds.Height), SWP_NOZORDER | SWP_NOACTIVATE);
+    const int left = Scale(bounds.Left);
+    const int top = Scale(bounds.Top);
+    RECT place{left, top, left + Scale(bounds.Width), top + Scale(bounds.Height)};
+    // A window that the scaled place would leave partly off its monitor's work area moves
+    // onto it, its top-left corner first.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromRect(&place, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT &work = monitor.rcWork;
+        const LONG dx = std::max(work.left - place.left, std::min(0L, work.right - place.right));
+        const LONG dy = std::max(work.top - place.top, std::min(0L, work.bottom - place.bottom));
+        OffsetRect(&place, dx, dy);
+    }
+    SetWindowPos(FHandle, nullptr, place.left, place.top, place.right - place.left,
+                 place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int TForm::NextControlId() const
