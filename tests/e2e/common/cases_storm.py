@@ -1,25 +1,26 @@
 """A storm of clicks and keys on the real window, seeded and bounded, against a model of the
-list, the focus and the edit box.
+list, the focus and the edit box; the same on every system. Importing this module registers
+the storm group.
 
-One storm for each of a few fixed seeds, so that every run makes the same events. To explore:
-LISTES_STORM_SEED gives the one seed to use instead, or "new" for a fresh one; the number of
-events of each storm comes from LISTES_STORM_EVENTS (default 30). The seed is in the case's
-name and in every failure, so a failing storm can be replayed.
+One storm for each of a few fixed seeds, so that every run makes the same events. To explore,
+--storm-seed (or LISTES_STORM_SEED) gives the one seed to use instead, or "new" for a fresh
+one, and --storm-events (or LISTES_STORM_EVENTS) the number of events of each storm (default
+30). The seed is in the case's name and in every failure, so a failing storm can be replayed.
 """
 
-import os
 import random
 
-from harness import wait_equal
-from suite import case, equal
+from common.layout import LAYOUT
+from common.shared_cases import ELEVEN, HORS_LIMITE, VIDE, shown
+from common.suite import case, equal
+from common.waits import wait_equal
 
-TAB_ORDER = ["Ajouter", "Supprimer", "Voir", None, "Modifier", "Recherche", "Insérer"]
-BUTTONS = [caption for caption in TAB_ORDER if caption is not None]
+# The controls in tab order, a button by its caption, the edit box as None.
+TAB_ORDER = [control.caption for control in LAYOUT.controls]
+BUTTONS = LAYOUT.buttons()
 # Between them, with 30 events each, these storms meet every refusal that the buttons can
 # bring, dismiss error boxes with the mouse and with Return, and grow the list past 60 values.
 SEEDS = (14, 53, 55)
-VIDE = "La liste est vide."
-HORS_LIMITE = "Indice hors limite."
 
 
 class Model:
@@ -27,18 +28,18 @@ class Model:
 
     def __init__(self):
         self.values = []
-        self.focus = "Ajouter"
+        self.focus = TAB_ORDER[0]
         self.edit = ""
 
     def text(self):
-        return "".join(f"{value} " for value in self.values)
+        return shown(*self.values)
 
     def press(self, caption):
         """Applies a button's action; gives the error box's text, or None."""
         values = self.values
         if caption == "Ajouter":
             self.values = list(range(1, 12)) + values
-            self.edit = "".join(f"{value} " for value in range(1, 12))
+            self.edit = ELEVEN
         elif caption == "Supprimer":
             if not values:
                 return VIDE
@@ -62,24 +63,28 @@ class Model:
             if len(values) < 5:
                 return HORS_LIMITE
             values.insert(5, 746)
+        else:
+            raise AssertionError(f"the model knows no button {caption!r}")
         return None
 
 
-def seeds():
-    chosen = os.environ.get("LISTES_STORM_SEED", "")
+def seeds(options):
+    """The storms of this run, (label, seed, events), from the command line."""
+    chosen = options.storm_seed
     if chosen == "new":
-        return [random.SystemRandom().randrange(1 << 32)]
-    return [int(chosen)] if chosen else SEEDS
+        chosen_seeds = [random.SystemRandom().randrange(1 << 32)]
+    else:
+        chosen_seeds = [int(chosen)] if chosen else SEEDS
+    return [(f"seed {seed}", seed, options.storm_events) for seed in chosen_seeds]
 
 
-@case("storm", [(f"seed {seed}", seed) for seed in seeds()])
-def click_storm(context, seed):
-    events = int(os.environ.get("LISTES_STORM_EVENTS", "30"))
+@case("storm", seeds)
+def click_storm(context, seed, events):
     print(f"      storm: {events} events, seed {seed}", flush=True)
     rng = random.Random(seed)
     model = Model()
     program = context.start()
-    wait_equal(program.focused, model.focus, "the focus at start")
+    wait_equal(program.focused, model.focus or "", "the focus at start")
 
     for number in range(1, events + 1):
         kind = rng.choices(["click", "edit", "tab", "space", "return", "type"],

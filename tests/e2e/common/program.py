@@ -1,0 +1,39 @@
+"""What every back end's program offers the cases, and what it does the same way on each."""
+
+from common.suite import equal
+from common.waits import wait_equal
+
+CAPTION = "listes"  # the error box's caption: the program's name
+
+
+class Program:
+    """The program started afresh in a session, seen as a person sees it. A back end's class
+    gives:
+
+    click(caption), click_at(x, y), key(*keys) (xdotool's names), type(text),
+    select_all_of_edit(); edit_text(), focused() (a button's caption, "" for the edit box,
+    None for none of the form's controls); control_rect(caption) (on the screen or page: left,
+    top, width, height); error_box() ((caption, text) or None), wait_error_box() (the same,
+    once it is up and takes input), wait_error_box_gone(what), dismiss_error_box() (with its
+    OK button), read_error_box() (all that the back end reads of the box that is up, with its
+    "rect" on the screen), box_still_up(box) (once a click behind the box and a key: the same
+    box, and what the back end knows of its being modal); wait_exit(deadline), close(),
+    memory() (for the storm's report), and return_presses_button (whether Return on a focused
+    button presses it).
+    """
+
+    return_presses_button = False
+
+    def type_at_end_of_edit(self, text):
+        """Clicks into the edit box, goes to its end and types text; waits until it shows."""
+        before = self.edit_text()
+        self.click(None)
+        self.key("End")
+        self.type(text)
+        wait_equal(self.edit_text, before + text, "the typed text (an error box in the way?)")
+
+    def check_error_box(self, message, caption=CAPTION):
+        """Waits for the error box; checks its caption and text, and what more the back end
+        reads of it (see read_error_box). Gives what it read."""
+        equal(self.wait_error_box(), (caption, message), "the error box (caption, text)")
+        return self.read_error_box()
