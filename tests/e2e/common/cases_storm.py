@@ -11,6 +11,7 @@ one, and --storm-events (or LISTES_STORM_EVENTS) the number of events of each st
 import random
 
 from common.layout import LAYOUT
+from common.program import CAPTION
 from common.shared_cases import ELEVEN, HORS_LIMITE, VIDE, shown
 from common.suite import case, equal
 from common.waits import wait_equal
@@ -124,7 +125,7 @@ def click_storm(context, seed, events):
 
         where = f"event {number} ({kind}), seed {seed}"
         if error is not None:
-            equal(program.wait_error_box(), ("listes", error), f"the error box after {where}")
+            equal(program.wait_error_box(), (CAPTION, error), f"the error box after {where}")
             if rng.random() < 0.5:
                 program.dismiss_error_box()
             else:
