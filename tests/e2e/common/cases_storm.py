@@ -3,9 +3,10 @@ list, the focus and the edit box; the same on every system. Importing this modul
 the storm group.
 
 One storm for each of a few fixed seeds, so that every run makes the same events. To explore,
---storm-seed (or LISTES_STORM_SEED) gives the one seed to use instead, or "new" for a fresh
-one, and --storm-events (or LISTES_STORM_EVENTS) the number of events of each storm (default
-30). The seed is in the case's name and in every failure, so a failing storm can be replayed.
+every runner takes --storm SEED[,EVENTS]: the one seed to use instead, or "new" for a fresh
+one, and the number of events (30 unless given); LISTES_STORM_SEED and LISTES_STORM_EVENTS
+say the same to a run under CTest. The seed is in the case's name and in every failure, so a
+failing storm can be replayed.
 """
 
 import random
@@ -71,12 +72,10 @@ class Model:
 
 def seeds(options):
     """The storms of this run, (label, seed, events), from the command line."""
-    chosen = options.storm_seed
+    chosen, events = options.storm
     if chosen == "new":
-        chosen_seeds = [random.SystemRandom().randrange(1 << 32)]
-    else:
-        chosen_seeds = [int(chosen)] if chosen else SEEDS
-    return [(f"seed {seed}", seed, options.storm_events) for seed in chosen_seeds]
+        chosen = random.SystemRandom().randrange(1 << 32)
+    return [(f"seed {seed}", seed, events) for seed in (SEEDS if chosen is None else [chosen])]
 
 
 @case("storm", seeds)

@@ -83,24 +83,33 @@ def command_line(description, paths):
     then the groups. From then on, a run stopped from outside (CTest's timeout) still ends
     what it started."""
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
-    parser = argparse.ArgumentParser(
-        description=description.split("\n\n")[0],
-        epilog="The storm's options default to LISTES_STORM_SEED and LISTES_STORM_EVENTS.")
+    parser = argparse.ArgumentParser(description=description.split("\n\n")[0])
     for name in (*paths, "artifacts"):
         parser.add_argument("--" + name.replace("_", "-"), required=True)
     parser.add_argument("-k", dest="name_filter", default="",
                         help="only the cases whose name holds this text")
-    parser.add_argument("--storm-seed", default=os.environ.get("LISTES_STORM_SEED", ""),
-                        help='the one seed of the storm, or "new" for a fresh one (default: '
-                             'the fixed seeds)')
-    parser.add_argument("--storm-events", type=int,
-                        default=int(os.environ.get("LISTES_STORM_EVENTS") or 30),
-                        help="the number of events of each storm (default 30)")
+    parser.add_argument("--storm", metavar="SEED[,EVENTS]", type=storm_option,
+                        default=storm_option(",".join(
+                            os.environ.get(name, "") for name in ("LISTES_STORM_SEED",
+                                                                  "LISTES_STORM_EVENTS"))),
+                        help='one storm of this seed, or of a fresh one for "new", and of '
+                             'EVENTS events (default: the fixed seeds, 30 events; '
+                             'LISTES_STORM_SEED and LISTES_STORM_EVENTS say the same)')
     parser.add_argument("groups", nargs="+", choices=sorted(GROUPS))
     options = parser.parse_args()
     for name in (*paths, "artifacts"):
         setattr(options, name, os.path.abspath(getattr(options, name)))
     return options
+
+
+def storm_option(text):
+    """--storm's value: (seed, events); the seed an integer, "new" or None for the fixed
+    ones, the events an integer (30 when not given)."""
+    seed, _, events = text.partition(",")
+    try:
+        return (None if seed == "" else seed if seed == "new" else int(seed)), int(events or 30)
+    except ValueError:
+        raise argparse.ArgumentTypeError(f"not SEED[,EVENTS]: {text!r}") from None
 
 
 def check(condition, message):

@@ -3,7 +3,7 @@
 the mouse and the keyboard and read back through the accessibility interface.
 
     linux/run.py --program build/listes --artifacts DIR GROUP [GROUP...] [-k TEXT]
-                 [--storm-seed SEED|new] [--storm-events N]
+                 [--storm SEED[,EVENTS]]
 
 Each case starts the program afresh. A failing case leaves a screenshot of the screen and the
 program's standard error in the artifacts folder and names them in its message.

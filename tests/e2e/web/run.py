@@ -3,7 +3,7 @@
 Chromium, driven with the DevTools protocol's mouse and keyboard and read back from the DOM.
 
     web/run.py --page-dir build-web --artifacts DIR GROUP [GROUP...] [-k TEXT]
-               [--storm-seed SEED|new] [--storm-events N]
+               [--storm SEED[,EVENTS]]
 
 One Chromium serves the whole run; each case opens the page afresh in a tab of its own. A
 failing case leaves a screenshot of the page, and what the page wrote to its console other

@@ -5,7 +5,7 @@ listes_driver.exe.
 
     windows/run.py --program build-win/listes.exe --driver build-win/.../listes_driver.exe
                    --prefix build-win/wineprefix --artifacts DIR GROUP [GROUP...] [-k TEXT]
-                   [--storm-seed SEED|new] [--storm-events N]
+                   [--storm SEED[,EVENTS]]
 
 The prefix must have been made (tests/win32/wine-run PREFIX --setup; CTest's fixture does
 it). Each case starts the program afresh. A failing case leaves a screenshot of the screen and
