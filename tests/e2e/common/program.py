@@ -18,11 +18,14 @@ class Program:
     OK button), read_error_box() (all that the back end reads of the box that is up, with its
     "rect" on the screen), box_still_up(box) (once a click behind the box and a key: the same
     box, and what the back end knows of its being modal); wait_exit(deadline), close(),
-    memory() (for the storm's report), and return_presses_button (whether Return on a focused
-    button presses it).
+    memory() (for the storm's report), and return_presses (which button Return presses: see
+    below).
     """
 
-    return_presses_button = False
+    # Which focused button Return presses: none (None), any ("focused"), or the one that the
+    # last Tab or Shift+Tab gave the focus to ("tabbed": Windows' dialog manager makes that
+    # button the default one, until the next Tab; a click does not change it).
+    return_presses = None
 
     def type_at_end_of_edit(self, text):
         """Clicks into the edit box, goes to its end and types text; waits until it shows."""

@@ -86,8 +86,11 @@ class XProgram(Program):
     """A program in an X session (self.session): the mouse and the keyboard through
     xdotool."""
 
+    _last_click = None
+
     def click_at(self, x, y):
         self.session.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+        self._last_click = (x, y)
 
     def key(self, *keys):
         self.session.run(["xdotool", "key", "--delay", "20", *keys])
@@ -96,6 +99,12 @@ class XProgram(Program):
         self.session.run(["xdotool", "type", "--delay", "20", text])
 
     def click(self, caption):
-        """A click in the middle of a control (None: the edit box)."""
+        """One click on a control (None: the edit box): in its middle or, if the last click
+        was there, a quarter of its width from its left, since the system would make a
+        double-click of two quick clicks on one spot (on an edit box that does not take the
+        focus)."""
         x, y, width, height = self.control_rect(caption)
-        self.click_at(x + width // 2, y + height // 2)
+        point = (x + width // 2, y + height // 2)
+        if point == self._last_click:
+            point = (x + width // 4, point[1])
+        self.click_at(*point)

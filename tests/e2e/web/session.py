@@ -319,7 +319,7 @@ class WebProgram(Program):
     standard error, and errors of the page, go to stderr_path."""
 
     # Enter on a focused button clicks it, as the browser's buttons do.
-    return_presses_button = True
+    return_presses = "focused"
 
     def __init__(self, session, url, stderr_path=None):
         self.session = session

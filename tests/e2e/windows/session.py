@@ -184,6 +184,10 @@ class WineProgram(XProgram):
     ("maximized", "minimized" or None) as its show command and stdout None (no standard
     handles at all) or a file object (the file of that name)."""
 
+    # Return presses the focused button if Tab gave it the focus: the dialog manager
+    # (IsDialogMessage) makes the button that Tab reaches the default one.
+    return_presses = "tabbed"
+
     def __init__(self, session, path, args=(), how="wine", stdout=None, stderr=None,
                  show=None):
         self.session = session
@@ -362,7 +366,7 @@ class WineProgram(XProgram):
     def click(self, caption):
         """A real click in the middle of a control, once the window is where X has it."""
         wait_for(self.settled, "the program's window active before a click")
-        self.click_rect(self.control_rect(caption))
+        super().click(caption)
 
     def post_click(self, caption, times=1):
         """BM_CLICK posted to a button: the handler runs without the mouse, even when a box
