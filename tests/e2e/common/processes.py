@@ -17,7 +17,7 @@ import sys
 import tempfile
 import time
 
-from common.waits import DEFAULT_DEADLINE, POLL_INTERVAL, Timeout
+from common.waits import DEFAULT_DEADLINE, POLL_INTERVAL, Timeout, read_until
 
 _PR_SET_PDEATHSIG = 1
 _PR_SET_CHILD_SUBREAPER = 36
@@ -125,6 +125,20 @@ class Session:
                                    preexec_fn=preexec_fn, start_new_session=True, **kwargs)
         self.processes.append(process)
         return process
+
+    def spawn_for_line(self, argv_given_fd, what, log):
+        """Starts a process of the session that says one line on a descriptor of a pipe
+        (argv_given_fd(fd) gives its command line), its output going to the log file log;
+        gives that line."""
+        read_end, write_end = os.pipe()
+        self.spawn(argv_given_fd(write_end), pass_fds=[write_end], stdout=self.log(log),
+                   stderr=subprocess.STDOUT)
+        os.close(write_end)
+        try:
+            line = read_until(read_end, lambda data: data.endswith(b"\n"), what)
+        finally:
+            os.close(read_end)
+        return line.decode().strip()
 
     def log(self, name):
         """A log file in the session's folder, open for writing."""

@@ -10,22 +10,41 @@ class Program:
     """The program started afresh in a session, seen as a person sees it. A back end's class
     gives:
 
-    click(caption), click_at(x, y), key(*keys) (xdotool's names), type(text),
-    select_all_of_edit(); edit_text(), focused() (a button's caption, "" for the edit box,
-    None for none of the form's controls); control_rect(caption) (on the screen or page: left,
-    top, width, height); error_box() ((caption, text) or None), wait_error_box() (the same,
-    once it is up and takes input), wait_error_box_gone(what), dismiss_error_box() (with its
-    OK button), read_error_box() (all that the back end reads of the box that is up, with its
-    "rect" on the screen), box_still_up(box) (once a click behind the box and a key: the same
-    box, and what the back end knows of its being modal); wait_exit(deadline), close(),
-    memory() (for the storm's report), and return_presses (which button Return presses: see
-    below).
+    click(caption), click_at(x, y), key(*keys) (xdotool's names), type(text); edit_text(),
+    focused() (a button's caption, "" for the edit box, None for none of the form's controls);
+    control_rect(caption) (on the screen or page: left, top, width, height); box() (all that
+    the back end reads of the error box that is up, a dict with its "caption", "text" and
+    "rect" on the screen among them, or None), wait_error_box() ((caption, text), once the box
+    is up and takes input), wait_error_box_gone(what), dismiss_error_box() (with its OK
+    button); wait_exit(deadline), close(), memory() (for the storm's report), and
+    return_presses (which button Return presses: see below).
     """
 
     # Which focused button Return presses: none (None), any ("focused"), or the one that the
     # last Tab or Shift+Tab gave the focus to ("tabbed": Windows' dialog manager makes that
     # button the default one, until the next Tab; a click does not change it).
     return_presses = None
+
+    def select_all_of_edit(self):
+        """Selects all of the text of the edit box, which has the focus, with the keyboard."""
+        self.key("ctrl+a")
+
+    def error_box(self):
+        """The error box as (caption, text), or None when none is up."""
+        box = self.box()
+        return None if box is None else (box["caption"], box["text"])
+
+    def read_error_box(self):
+        """All that the back end reads of the error box that is up."""
+        box = self.box()
+        if box is None:
+            raise AssertionError("no error box is up")
+        return box
+
+    def box_still_up(self, box):
+        """Once a click behind the box and a key: the box as it was (box, as read before),
+        and whatever more the back end knows of its being modal."""
+        equal(self.box(), box, "the error box after a click behind it and a key")
 
     def type_at_end_of_edit(self, text):
         """Clicks into the edit box, goes to its end and types text; waits until it shows."""

@@ -1,13 +1,13 @@
 """What the cases of the three systems share: the expected texts, the tables of cases, and the
 steps and bodies that are the same on each (every back end's program offers the methods of
 common.program.Program). Importing this module registers nothing: each suite registers these
-bodies with its own tables."""
+bodies with its own tables, through register_actions and register_stdout or one by one."""
 
 import errno
 import os
 
 from common.layout import LAYOUT
-from common.suite import check, equal
+from common.suite import case, check, equal
 from common.waits import wait_equal
 
 
@@ -296,3 +296,21 @@ def unwritable_output_refused_with_system_code(context, open_output, messages):
     program.dismiss_error_box()
     equal(program.edit_text(), "z", "the edit box after the refused Voir")
     close_and_wait(program)
+
+
+def register_actions(behind_the_box=BEHIND_THE_BOX):
+    """Registers the action cases that are the same on every system; behind_the_box: where
+    the modal case clicks behind the error box."""
+    case("actions", SECOND_BUTTON_THEN_VOIR)(second_button_then_voir)
+    case("actions", REFUSALS)(refusal)
+    case("actions", behind_the_box)(error_box_is_modal)
+    case("actions", TYPED_TEXT_OVERWRITTEN)(typed_text_kept_then_overwritten)
+
+
+def register_stdout(unwritable_outputs):
+    """Registers the standard output cases that are the same on Linux and Windows;
+    unwritable_outputs: the rows of the unwritable output case (see UNWRITABLE_OUTPUTS)."""
+    case("stdout")(file_gets_the_notice_at_exit)
+    case("stdout")(file_written_in_blocks_of_128_bytes)
+    case("stdout")(no_output_refused_with_105)
+    case("stdout", unwritable_outputs)(unwritable_output_refused_with_system_code)

@@ -1,12 +1,11 @@
 """An X session of a run's own: Xvfb on a display that nobody uses, and the openbox window
 manager; the mouse and the keyboard of a program in it, through xdotool."""
 
-import os
 import subprocess
 
 from common.processes import Session
 from common.program import Program
-from common.waits import DEFAULT_DEADLINE, Ended, read_until, wait_for
+from common.waits import DEFAULT_DEADLINE, Ended, wait_for
 
 
 class XSession(Session):
@@ -24,20 +23,12 @@ class XSession(Session):
             self.start_window_manager()
 
     def start_x_server(self):
-        # Xvfb chooses a display that nobody uses and writes its number on the pipe.
-        read_end, write_end = os.pipe()
+        # Xvfb chooses a display that nobody uses and says its number.
         width, height = self.size
-        self.spawn(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=[write_end], stdout=self.log("xvfb.log"), stderr=subprocess.STDOUT)
-        os.close(write_end)
-        try:
-            display = read_until(read_end, lambda data: data.endswith(b"\n"),
-                                 "the X server's display number")
-        finally:
-            os.close(read_end)
-        self.env["DISPLAY"] = ":" + display.decode().strip()
+        self.env["DISPLAY"] = ":" + self.spawn_for_line(
+            lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", f"{width}x{height}x24",
+                        "-nolisten", "tcp", "-noreset"],
+            "the X server's display number", "xvfb.log")
 
     def start_window_manager(self):
         self.window_manager = self.spawn(

@@ -1,16 +1,10 @@
 """The six buttons on the program's list: results, refusals in the error box, the box being
 modal, what the user types into the edit box, and the keyboard."""
 
-from common.shared_cases import (BEHIND_THE_BOX, REFUSALS, SECOND_BUTTON_THEN_VOIR,
-                                 TYPED_TEXT_OVERWRITTEN, error_box_is_modal, refusal,
-                                 second_button_then_voir, tab_and_space_to_voir,
-                                 typed_text_kept_then_overwritten)
+from common.shared_cases import register_actions, tab_and_space_to_voir
 from common.suite import case
 
-case("actions", SECOND_BUTTON_THEN_VOIR)(second_button_then_voir)
-case("actions", REFUSALS)(refusal)
-case("actions", BEHIND_THE_BOX)(error_box_is_modal)
-case("actions", TYPED_TEXT_OVERWRITTEN)(typed_text_kept_then_overwritten)
+register_actions()
 
 
 # Space presses the focused button: Ajouter has the focus at start, Shift+Tab goes back

@@ -4,15 +4,12 @@ pipe whose reader has gone and a full device, and the error box when it is close
 import os
 import tty
 
-from common.shared_cases import (NOTICE, UNWRITABLE_OUTPUTS, close_and_wait,
-                                 file_gets_the_notice_at_exit,
-                                 file_written_in_blocks_of_128_bytes, no_output_refused_with_105,
-                                 unwritable_output_refused_with_system_code, voir_on_empty_list)
+from common.shared_cases import (NOTICE, UNWRITABLE_OUTPUTS, close_and_wait, register_stdout,
+                                 voir_on_empty_list)
 from common.suite import case, equal
 from common.waits import read_until
 
-case("stdout")(file_gets_the_notice_at_exit)
-case("stdout")(file_written_in_blocks_of_128_bytes)
+register_stdout(UNWRITABLE_OUTPUTS)
 
 
 @case("stdout")
@@ -33,6 +30,3 @@ def terminal_gets_the_notice_at_once(context):
             os.close(slave)
         os.close(master)
 
-
-case("stdout", UNWRITABLE_OUTPUTS)(unwritable_output_refused_with_system_code)
-case("stdout")(no_output_refused_with_105)

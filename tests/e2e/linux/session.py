@@ -7,11 +7,9 @@ interface.
 """
 
 import os
-import subprocess
 
 from common.processes import die_with_parent, end_process, wait_exit
-from common.suite import equal
-from common.waits import DEFAULT_DEADLINE, Ended, read_until, wait_for
+from common.waits import DEFAULT_DEADLINE, Ended, wait_for
 from common.xsession import XProgram, XSession
 
 
@@ -23,18 +21,10 @@ class AtspiSession(XSession):
         self.set_env(("PATH", "TZ", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"))
         self.start_x_server()
 
-        read_end, write_end = os.pipe()
-        self.spawn(
-            ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-             f"--print-address={write_end}"],
-            pass_fds=[write_end], stdout=self.log("dbus.log"), stderr=subprocess.STDOUT)
-        os.close(write_end)
-        try:
-            address = read_until(read_end, lambda data: data.endswith(b"\n"),
-                                 "the bus address")
-        finally:
-            os.close(read_end)
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = address.decode().strip()
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.spawn_for_line(
+            lambda fd: ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                        f"--print-address={fd}"],
+            "the bus address", "dbus.log")
 
         self.start_window_manager()
 
@@ -184,30 +174,17 @@ class LinuxProgram(XProgram):
         active = self.session.active_window()
         return active not in ("", self.window) and self._settled(active, box)
 
-    def error_box(self):
-        """The error box as (caption, text), or None when none is up."""
+    def box(self):
+        """The error box, its caption, text and place on the screen; None when none is up."""
         self._alive()
         box = self._child(self.app, "alert")
         if box is None:
             return None
         label = self._child(box, "label")
-        return (box.name, label.name if label is not None else None)
-
-    def read_error_box(self):
-        box = self._child(self.app, "alert")
-        if box is None:
-            raise AssertionError("no error box is up")
-        caption, text = self.error_box()
-        return {"caption": caption, "text": text, "rect": self.extents(box)}
-
-    def box_still_up(self, box):
-        equal(self.read_error_box(), box, "the error box after a click behind it and a key")
+        return {"caption": box.name, "text": label.name if label is not None else None,
+                "rect": self.extents(box)}
 
     # --- acting ---------------------------------------------------------------------------
-
-    def select_all_of_edit(self):
-        """Selects all of the text of the edit box, which has the focus, with the keyboard."""
-        self.key("ctrl+a")
 
     def wait_error_box(self):
         """Waits until the error box is up and active; gives its caption and text."""

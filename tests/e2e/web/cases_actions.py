@@ -2,15 +2,18 @@
 modal and how it closes, what the user types into the edit box, the keyboard, and an edit box
 past 32,767 characters."""
 
-from common.shared_cases import (BEHIND_THE_BOX, ELEVEN, REFUSALS, SECOND_BUTTON_THEN_VOIR,
-                                 TYPED_TEXT_OVERWRITTEN, VIDE, error_box_is_modal, refusal,
-                                 second_button_then_voir, tab_and_space_to_voir,
-                                 typed_text_kept_then_overwritten)
+from common.shared_cases import (BEHIND_THE_BOX, ELEVEN, VIDE, register_actions,
+                                 tab_and_space_to_voir)
 from common.suite import case, check, equal
 from common.waits import wait_equal
 
-case("actions", SECOND_BUTTON_THEN_VOIR)(second_button_then_voir)
-case("actions", REFUSALS)(refusal)
+
+def on_the_page(program):
+    return 8, 8  # the page's top left corner, away from the form
+
+
+# Behind the box the page too reacts to nothing.
+register_actions(BEHIND_THE_BOX + [("on the page", on_the_page)])
 
 
 def click_ok(program):
@@ -66,13 +69,6 @@ def input_right_after_the_box_closes(context):
         wait_equal(program.edit_text, "x" * round_, f"the edit box after round {round_}")
         equal(program.focused(), "", f"the control focused after round {round_}")
 
-
-def on_the_page(program):
-    return 8, 8  # the page's top left corner, away from the form
-
-
-case("actions", BEHIND_THE_BOX + [("on the page", on_the_page)])(error_box_is_modal)
-case("actions", TYPED_TEXT_OVERWRITTEN)(typed_text_kept_then_overwritten)
 
 
 # Space and Enter press the focused button; Enter in the edit box presses nothing.

@@ -201,9 +201,9 @@ class Tab:
         self.target_id = target_id
         self.session = session
         self.crashed = False
-        devtools.listeners[session] = self._event
+        devtools.listeners[session] = self.event
 
-    def _event(self, method, params):
+    def event(self, method, params):
         if method == "Inspector.targetCrashed":
             self.crashed = True
 
@@ -292,7 +292,7 @@ PAGE_SCRIPT = r"""
         edit: client ? client.querySelector("input").value : null,
         box: box && box.open ? {
             caption: box.querySelector(".caption")?.textContent ?? null,
-            message: box.querySelector(".message")?.textContent ?? null,
+            text: box.querySelector(".message")?.textContent ?? null,
             modal: box.matches(":modal"),
             icon: box.querySelector("svg.stop") && rect(box.querySelector("svg.stop")),
             buttons: [...box.querySelectorAll("button")].map((b) => b.textContent),
@@ -347,7 +347,7 @@ class WebProgram(Program):
             raise
 
     def _event(self, method, params):
-        self.tab._event(method, params)
+        self.tab.event(method, params)
         if method == "Runtime.consoleAPICalled":
             args = params.get("args", [])
             text = str(args[0].get("value", args[0].get("description", ""))) if args else ""
@@ -386,17 +386,6 @@ class WebProgram(Program):
         """The error box as the page holds it (see PAGE_SCRIPT), or None when it is closed."""
         return self.state()["box"]
 
-    def error_box(self):
-        """The error box as (caption, text), or None when none is up."""
-        box = self.box()
-        return None if box is None else (box["caption"], box["message"])
-
-    def read_error_box(self):
-        box = self.box()
-        if box is None:
-            raise AssertionError("no error box is up")
-        return box
-
     def check_error_box(self, message, caption=CAPTION):
         """The error box that is up: modal, with caption and message, the stop icon shown
         inside it and one button, OK, which has the focus."""
@@ -407,9 +396,6 @@ class WebProgram(Program):
               f"the box's stop icon {box['icon']} is not shown inside the box {box['rect']}")
         equal(box["focused"], "OK", "the box's button that has the focus")
         return box
-
-    def box_still_up(self, box):
-        equal(self.box(), box, "the box after a click behind it and a key")
 
     def console(self):
         """The text of each console.log call so far, in order."""
@@ -485,10 +471,6 @@ class WebProgram(Program):
         for char in text:
             key, code, virtual, typed, shift = character_key(char)
             self._press(["shift"] if shift else [], key, code, virtual, typed)
-
-    def select_all_of_edit(self):
-        """Selects all of the text of the edit box, which has the focus, with the keyboard."""
-        self.key("ctrl+a")
 
     def wait_error_box(self):
         """Waits until the error box is up; gives its caption and text."""

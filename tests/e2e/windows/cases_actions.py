@@ -5,17 +5,11 @@ characters, and the error box's caption."""
 import os
 import shutil
 
-from common.shared_cases import (BEHIND_THE_BOX, ELEVEN, REFUSALS, SECOND_BUTTON_THEN_VOIR,
-                                 TYPED_TEXT_OVERWRITTEN, VIDE, error_box_is_modal, refusal,
-                                 second_button_then_voir, tab_and_space_to_voir,
-                                 typed_text_kept_then_overwritten)
+from common.shared_cases import ELEVEN, VIDE, register_actions, tab_and_space_to_voir
 from common.suite import case, check, equal
 from common.waits import wait_equal
 
-case("actions", SECOND_BUTTON_THEN_VOIR)(second_button_then_voir)
-case("actions", REFUSALS)(refusal)
-case("actions", BEHIND_THE_BOX)(error_box_is_modal)
-case("actions", TYPED_TEXT_OVERWRITTEN)(typed_text_kept_then_overwritten)
+register_actions()
 
 
 # Space presses the focused button: Ajouter has the focus at start, Shift+Tab goes back

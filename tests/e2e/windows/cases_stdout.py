@@ -4,15 +4,18 @@ standard output at all, as when started from the desktop, and when a write fails
 
 import os
 
-from common.shared_cases import (NOTICE, close_and_wait, file_gets_the_notice_at_exit,
-                                 file_written_in_blocks_of_128_bytes, no_output_refused_with_105,
-                                 pipe_without_reader, unwritable_output_refused_with_system_code,
+from common.shared_cases import (NOTICE, close_and_wait, pipe_without_reader, register_stdout,
                                  voir_on_empty_list)
 from common.suite import case, equal
 from common.waits import read_available, read_until
 
-case("stdout")(file_gets_the_notice_at_exit)
-case("stdout")(file_written_in_blocks_of_128_bytes)
+# Started as from the desktop, with no standard handles, the program refuses Voir with 105. A
+# pipe whose reader has gone: Windows says ERROR_NO_DATA (232), Wine ERROR_PIPE_NOT_CONNECTED
+# (233).
+register_stdout([
+    ("pipe whose reader has gone", pipe_without_reader,
+     ["Erreur E/S 232.", "Erreur E/S 233."]),
+])
 
 
 # The same through a pipe, read as it arrives: the handler of each Voir has written before it
@@ -35,14 +38,3 @@ def pipe_written_in_blocks_of_128_bytes(context):
               "the pipe at the program's end")
     finally:
         os.close(read_end)
-
-
-# Started as from the desktop, with no standard handles.
-case("stdout")(no_output_refused_with_105)
-
-# A pipe whose reader has gone: Windows says ERROR_NO_DATA (232), Wine
-# ERROR_PIPE_NOT_CONNECTED (233).
-case("stdout", [
-    ("pipe whose reader has gone", pipe_without_reader,
-     ["Erreur E/S 232.", "Erreur E/S 233."]),
-])(unwritable_output_refused_with_system_code)

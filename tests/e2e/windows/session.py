@@ -306,17 +306,6 @@ class WineProgram(XProgram):
         self._alive()
         return self.driver.ask("box", self.pid)["box"]
 
-    def error_box(self):
-        """The error box as (caption, text), or None when none is up."""
-        box = self.box()
-        return None if box is None else (box["caption"], box["text"])
-
-    def read_error_box(self):
-        box = self.box()
-        if box is None:
-            raise AssertionError("no error box is up")
-        return box
-
     def check_error_box(self, message, caption=CAPTION):
         """The error box that is up: the system's, owned by the form, which it disables, with
         caption and message, one button, OK, and the stop sign (red) for its icon."""
