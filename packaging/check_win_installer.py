@@ -8,13 +8,18 @@ A failure leaves the prefix, and a screenshot where a window was awaited, in WOR
     check_win_installer.py BUILD_DIR VERSION WORK_DIR
 """
 import os
-import select
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
 from pathlib import Path
+
+sys.dont_write_bytecode = True  # nothing of the run lands in the source tree
+# The end-to-end tests' packages: their X session.
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "e2e"))
+
+from common.xsession import XSession  # noqa: E402
 
 PROGRAM_DIR = r"C:\Program Files\Listes"
 INSTALLED = ["listes.exe", "README.txt", "LICENSE.txt", "Uninstall.exe"]
@@ -37,30 +42,6 @@ def wait_until(condition, seconds, what):
         if time.monotonic() > deadline:
             raise Failure(f"{what}: not within {seconds} s")
         time.sleep(0.1)
-
-
-def start_display(log):
-    """An Xvfb server on a free display: (process, display name)."""
-    read_end, write_end = os.pipe()
-    with open(log, "wb") as output:
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                 "1280x1024x24", "-nolisten", "tcp", "-noreset"],
-                                pass_fds=[write_end], stdout=output, stderr=subprocess.STDOUT)
-    os.close(write_end)
-    # Xvfb writes the number, then the line's end, and ends if the pipe is closed in between.
-    number, deadline = b"", time.monotonic() + 30
-    while not number.endswith(b"\n"):
-        ready, _, _ = select.select([read_end], [], [], max(0, deadline - time.monotonic()))
-        chunk = os.read(read_end, 16) if ready else b""
-        if not chunk:
-            break
-        number += chunk
-    os.close(read_end)
-    if not number.endswith(b"\n"):
-        xvfb.kill()
-        xvfb.wait()
-        raise Failure(f"Xvfb gave no display within 30 s: see {log}")
-    return xvfb, f":{number.decode().strip()}"
 
 
 class Wine:
@@ -206,29 +187,24 @@ def main():
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
         shutil.rmtree(prefix)
     prefix.mkdir()
-    xvfb = wine = None
     try:
         setup = make_installer(build, version, work)
-        xvfb, display = start_display(work / "xvfb.log")
-        wine = Wine(prefix, display)
-        wine.run("wineserver", "-p")
-        wine.run("wineboot", "-i", seconds=120)
-        wine.run("wine", str(setup), "/S")
-        check_installed(wine, build, version)
-        check_program_starts(wine, work)
-        check_uninstalls(wine)
+        # An X server on a free display of its own, ended however this run ends.
+        with XSession(1280, 1024, window_manager=False) as display:
+            wine = Wine(prefix, display.env["DISPLAY"])
+            try:
+                wine.run("wineserver", "-p")
+                wine.run("wineboot", "-i", seconds=120)
+                wine.run("wine", str(setup), "/S")
+                check_installed(wine, build, version)
+                check_program_starts(wine, work)
+                check_uninstalls(wine)
+            finally:
+                wine.stop()
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
-        if xvfb is not None and xvfb.poll() is not None:
-            print(f"Xvfb ended early: see {work / 'xvfb.log'}", file=sys.stderr)
         print(f"The Wine prefix is left in {prefix}", file=sys.stderr)
         sys.exit(1)
-    finally:
-        if wine is not None:
-            wine.stop()
-        if xvfb is not None:
-            xvfb.terminate()
-            xvfb.wait(timeout=30)
     shutil.rmtree(prefix)
     print(f"{setup.name}: installs, starts the program from the Start menu, uninstalls cleanly")
 

@@ -1,16 +1,15 @@
 """The window as it opens, against src/Unit1.ui; the focus order under Tab; closing; the show
 command of the start."""
 
-from shared_cases import tab_walks_the_tab_order
-from suite import case, equal
-from ui_layout import Layout
-from wine_harness import wait_equal, wait_for
+from common.layout import LAYOUT
+from common.shared_cases import ELEVEN, tab_walks_the_tab_order
+from common.suite import case, equal
+from common.waits import wait_equal, wait_for
 
 # The styles that make a sizeable frame with caption bar, system menu, minimise and maximise
 # boxes (WS_OVERLAPPEDWINDOW), and a tab stop.
 WS_OVERLAPPEDWINDOW = 0x00CF0000
 WS_TABSTOP = 0x00010000
-WS_DISABLED = 0x08000000
 # Window classes of the .ui's widget classes.
 WINDOW_CLASSES = {"TButton": "Button", "TEdit": "Edit"}
 
@@ -20,28 +19,24 @@ def scaled(rect, dpi):
 
 
 def check_layout(program, dpi=96):
-    """The form's outer rectangle, caption and frame, and its children in creation order
-    with their class, caption, place in the client area and style: what src/Unit1.ui holds,
-    scaled by dpi / 96."""
-    layout = Layout()
+    """The form's outer rectangle, caption and frame, and its children in the order of their
+    creation, which is the order that Tab walks: what src/Unit1.ui holds in its tab order,
+    with each control's class, caption and place in the client area scaled by dpi / 96."""
     form = program.form()
-    equal(form["text"], layout.caption, "the form's caption")
-    equal(tuple(form["rect"]), scaled(layout.form_rect, dpi),
+    equal(form["text"], LAYOUT.caption, "the form's caption")
+    equal(tuple(form["rect"]), scaled(LAYOUT.form_rect, dpi),
           "the form's outer rectangle (left, top, width, height)")
     equal(form["style"] & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW,
           "the form's frame styles (caption, system menu, sizeable, minimise, maximise)")
     equal(program.session.run(["xdotool", "getactivewindow", "getwindowname"]).stdout.strip(),
-          layout.caption, "the title that the window manager shows")
+          LAYOUT.caption, "the title that the window manager shows")
     shown = [(child["class"].capitalize(), child["text"], tuple(child["rect"]),
               bool(child["style"] & WS_TABSTOP), child["visible"], child["enabled"])
              for child in form["children"]]
-    expected = [(WINDOW_CLASSES[ui_class], caption, scaled(rect, dpi), True, True, True)
-                for _, ui_class, caption, rect in layout.controls]
-    equal(shown, expected, "the children in creation order: class, text, place in the client "
-          "area, tab stop, visible, enabled")
-    # The tab order is the creation order: it must be the .ui's.
-    equal(layout.tab_order, [name for name, *_ in layout.controls],
-          "the .ui's tab order against its widget order")
+    expected = [(WINDOW_CLASSES[control.ui_class], control.text, scaled(control.rect, dpi),
+                 True, True, True) for control in LAYOUT.controls]
+    equal(shown, expected, "the children in creation order against the .ui's tab order: "
+          "class, text, place in the client area, tab stop, visible, enabled")
     equal(program.edit_text(), "", "the edit box at start")
 
 
@@ -68,8 +63,7 @@ def alt_f4(program):
 
 def window_manager_close(program):
     # What a task bar does: asks the window manager to close the window.
-    window = program.session.run(["xdotool", "getactivewindow"]).stdout.strip()
-    program.session.run(["wmctrl", "-i", "-c", window])
+    program.session.run(["wmctrl", "-i", "-c", program.session.active_window()])
 
 
 def wm_close(program):
@@ -92,13 +86,14 @@ def closing_ends_with_code_0(context, close):
 # that the process was started with.
 @case("window")
 def started_maximized(context):
-    program = context.start_from_driver(show="maximized")
+    program = context.start(show="maximized")
     screen = program.session.size
 
     def maximized():
         # Windows' state, and the window manager's, which Wine follows a moment later.
         form = program.form()
-        state = program.session.run(["xprop", "-name", "Form1", "_NET_WM_STATE"]).stdout
+        state = program.session.run(["xprop", "-name", LAYOUT.caption,
+                                     "_NET_WM_STATE"]).stdout
         return (form["maximized"], form["show"],
                 form["client"][2] > screen[0] * 9 // 10 and
                 form["client"][3] > screen[1] * 3 // 4,
@@ -110,8 +105,8 @@ def started_maximized(context):
     wait_equal(maximized, (True, 3, True, True), "the window maximised (Windows' state, "
                "show command, client area filling the screen, window manager's state)")
     wait_for(program.settled, "the window active")
-    wait_equal(program.focused, "Ajouter", "the control focused at start")
+    wait_equal(program.focused, LAYOUT.focus_order()[0], "the control focused at start")
     program.click("Ajouter")
-    wait_equal(program.edit_text, "1 2 3 4 5 6 7 8 9 10 11 ", "the edit box after Ajouter")
+    wait_equal(program.edit_text, ELEVEN, "the edit box after Ajouter")
     program.key("alt+F4")
     equal(program.wait_exit(), 0, "the exit code")

@@ -2,9 +2,9 @@
 buffer, and each time the buffer is written out the page makes one console.log call of the
 bytes written; what is left goes out when the page is left."""
 
-from shared_cases import NOTICE, voir_on_empty_list
-from suite import case, equal
-from web_harness import wait_equal
+from common.shared_cases import NOTICE, voir_on_empty_list
+from common.suite import case, equal
+from common.waits import wait_equal
 
 BUFFER = 128
 

@@ -1,12 +1,11 @@
 """The web page of the program in headless Chromium, driven as a person would drive it.
 
 WebSession starts, for the whole run, an HTTP server of its own on 127.0.0.1 that serves the
-page's folder, and one headless Chromium, talked to over the DevTools protocol. WebProgram
-opens the page in a tab of its own, clicks and types with the protocol's input events (the
-browser's real input path), and reads the page back from the DOM. The waits, the watchdog and
-the clean-up are the Linux harness's (tests/e2e/harness.py): every process that Chromium
-starts has the session's folder as its home, and is ended when the session closes, whatever
-happened in between.
+page's folder, and one headless Chromium, talked to over the DevTools protocol; it needs no X
+session. WebProgram opens the page in a tab of its own, clicks and types with the protocol's
+input events (the browser's real input path), and reads the page back from the DOM. Every
+process that Chromium starts has the session's folder as its home, and is ended when the
+session closes, whatever happened in between.
 """
 
 import base64
@@ -16,24 +15,21 @@ import json
 import os
 import select
 import subprocess
-import sys
 import threading
 import time
 
 import websocket
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(1, os.path.join(os.path.dirname(os.path.dirname(HERE)), "e2e"))
-
-from harness import (  # noqa: E402  (the Linux harness: its session, waits and clean-up)
-    DEFAULT_DEADLINE, Ended, Session, Timeout, XInput, _reap, wait_equal, wait_for)
+from common.layout import LAYOUT
+from common.processes import Session
+from common.program import CAPTION, Program
+from common.suite import check, equal
+from common.waits import DEFAULT_DEADLINE, Ended, Timeout, wait_equal, wait_for
 
 CHROMIUM = "/usr/bin/chromium"
+PAGE = "listes.html"  # the page in a built page folder
 # The first page of a run waits for Chromium to compile the program.
 START_DEADLINE = 30.0
-
-__all__ = ["DEFAULT_DEADLINE", "Ended", "Timeout", "WebSession", "WebProgram", "wait_equal",
-           "wait_for"]
 
 
 class ProtocolError(RuntimeError):
@@ -118,10 +114,18 @@ class WebSession(Session):
         self.devtools = None
         self.current = None  # the tab of the case that runs, for screenshots
 
-    def _start(self):
-        self._set_env(("PATH", "TZ"))
+    def start(self):
+        super().start()
         self._start_server()
         self._start_chromium()
+
+    def start_program(self, url, args, stdout, stderr_path, show):
+        """Opens the page afresh. It has no command line and no show command, and its standard
+        output is its console (see WebProgram.console)."""
+        if args or show is not None or stdout is None or isinstance(stdout, int):
+            raise ValueError("the page takes no command line, show command or standard output "
+                             "other than its console")
+        return WebProgram(self, url, stderr_path)
 
     def _start_server(self):
         handler = functools.partial(_QuietHandler, directory=self.page_dir)
@@ -137,7 +141,7 @@ class WebSession(Session):
     def _start_chromium(self):
         profile = os.path.join(self.home, "chromium")
         width, height = self.size
-        chromium = self._spawn(
+        chromium = self.spawn(
             [CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
              "--no-first-run", "--disable-background-networking", "--disable-component-update",
              "--disable-sync", f"--user-data-dir={profile}", "--remote-debugging-port=0",
@@ -146,7 +150,7 @@ class WebSession(Session):
              # A page that is left is unloaded in the frame that showed it, whose console the
              # DevTools session still reports: what the page writes when it goes is seen.
              "--disable-features=BackForwardCache,RenderDocument", "about:blank"],
-            stdout=self._log("chromium.log"), stderr=subprocess.STDOUT)
+            stdout=self.log("chromium.log"), stderr=subprocess.STDOUT)
         port_file = os.path.join(profile, "DevToolsActivePort")
 
         def endpoint():
@@ -186,8 +190,7 @@ class WebSession(Session):
             self.server.shutdown()
             self.server.server_close()
             self.server = None
-        super().close()
-        _reap()  # Chromium's helpers, ended with it, are ours to reap
+        super().close()  # Chromium's helpers, ended with it, are reaped there
 
 
 class Tab:
@@ -198,9 +201,9 @@ class Tab:
         self.target_id = target_id
         self.session = session
         self.crashed = False
-        devtools.listeners[session] = self._event
+        devtools.listeners[session] = self.event
 
-    def _event(self, method, params):
+    def event(self, method, params):
         if method == "Inspector.targetCrashed":
             self.crashed = True
 
@@ -273,7 +276,7 @@ def character_key(char):
 # by their caption, the edit box as the form's one text field.
 PAGE_SCRIPT = r"""
 (() => {
-    const form = document.getElementById("Form1");
+    const form = document.getElementById(FORM);
     const client = form && form.querySelector(".client");
     const controls = client ? [...client.children] : [];
     const nameOf = (element) => element.tagName === "INPUT" ? "" : element.textContent;
@@ -284,12 +287,12 @@ PAGE_SCRIPT = r"""
         return [r.left, r.top, r.width, r.height];
     };
     return {
-        ready: !!form && active === document.getElementById("BtnAjout"),
+        ready: !!form && active === document.getElementById(FIRST),
         focused: controls.includes(active) ? nameOf(active) : null,
         edit: client ? client.querySelector("input").value : null,
         box: box && box.open ? {
             caption: box.querySelector(".caption")?.textContent ?? null,
-            message: box.querySelector(".message")?.textContent ?? null,
+            text: box.querySelector(".message")?.textContent ?? null,
             modal: box.matches(":modal"),
             icon: box.querySelector("svg.stop") && rect(box.querySelector("svg.stop")),
             buttons: [...box.querySelectorAll("button")].map((b) => b.textContent),
@@ -304,13 +307,19 @@ PAGE_SCRIPT = r"""
 """
 
 
-class WebProgram(XInput):
+# The form and the first control of the tab order, where the focus is at start, by their
+# names in the .ui.
+PAGE_SCRIPT = PAGE_SCRIPT.replace("FORM", json.dumps(LAYOUT.form_name)).replace(
+    "FIRST", json.dumps(LAYOUT.controls[0].name))
+
+
+class WebProgram(Program):
     """The program's page, opened afresh in a tab of its own and seen as a person sees it.
     What it writes to its standard output arrives as console.log calls; what it writes to its
     standard error, and errors of the page, go to stderr_path."""
 
     # Enter on a focused button clicks it, as the browser's buttons do.
-    return_presses_button = True
+    return_presses = "focused"
 
     def __init__(self, session, url, stderr_path=None):
         self.session = session
@@ -331,13 +340,14 @@ class WebProgram(XInput):
                 "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
             self.tab.navigate(url)
             wait_for(lambda: self.state()["ready"],
-                     "the page ready: #Form1 there and the focus on BtnAjout", START_DEADLINE)
+                     f"the page ready: #{LAYOUT.form_name} there and the focus on "
+                     f"{LAYOUT.controls[0].name}", START_DEADLINE)
         except BaseException:
             self.close()
             raise
 
     def _event(self, method, params):
-        self.tab._event(method, params)
+        self.tab.event(method, params)
         if method == "Runtime.consoleAPICalled":
             args = params.get("args", [])
             text = str(args[0].get("value", args[0].get("description", ""))) if args else ""
@@ -376,17 +386,23 @@ class WebProgram(XInput):
         """The error box as the page holds it (see PAGE_SCRIPT), or None when it is closed."""
         return self.state()["box"]
 
-    def error_box(self):
-        """The error box as (caption, text), or None when none is up."""
-        box = self.box()
-        return None if box is None else (box["caption"], box["message"])
+    def check_error_box(self, message, caption=CAPTION):
+        """The error box that is up: modal, with caption and message, the stop icon shown
+        inside it and one button, OK, which has the focus."""
+        box = super().check_error_box(message, caption)
+        equal(box["modal"], True, "the box modal (opened with showModal)")
+        equal(box["buttons"], ["OK"], "the box's buttons")
+        check(box["icon"] is not None and _inside(box["icon"], box["rect"]),
+              f"the box's stop icon {box['icon']} is not shown inside the box {box['rect']}")
+        equal(box["focused"], "OK", "the box's button that has the focus")
+        return box
 
     def console(self):
         """The text of each console.log call so far, in order."""
         self.tab.devtools.pump()
         return list(self.logged)
 
-    def rect(self, caption):
+    def control_rect(self, caption):
         """A control's place in the page, by caption (None: the edit box)."""
         name = "" if caption is None else caption
         for control, rect in self.state()["controls"]:
@@ -412,7 +428,7 @@ class WebProgram(XInput):
 
     def click(self, caption):
         """A click in the middle of a control (None: the edit box)."""
-        self.click_rect(self.rect(caption))
+        self.click_rect(self.control_rect(caption))
 
     def _key_event(self, kind, key, code, virtual, text=None, modifiers=0):
         params = {"type": kind, "key": key, "code": code, "windowsVirtualKeyCode": virtual,
@@ -456,10 +472,6 @@ class WebProgram(XInput):
             key, code, virtual, typed, shift = character_key(char)
             self._press(["shift"] if shift else [], key, code, virtual, typed)
 
-    def select_all_of_edit(self):
-        """Selects all of the text of the edit box, which has the focus, with the keyboard."""
-        self.key("ctrl+a")
-
     def wait_error_box(self):
         """Waits until the error box is up; gives its caption and text."""
         wait_for(self.box, "the error box")
@@ -496,3 +508,10 @@ class WebProgram(XInput):
         if self.session.current is self.tab:
             self.session.current = None
         self.tab.close()
+
+
+def _inside(inner, outer):
+    x, y, width, height = inner
+    left, top, outer_width, outer_height = outer
+    return (width > 0 and height > 0 and x >= left and y >= top and
+            x + width <= left + outer_width and y + height <= top + outer_height)

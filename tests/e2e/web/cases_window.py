@@ -1,8 +1,10 @@
 """The form as the page opens it, against src/Unit1.ui; the focus order under Tab."""
 
-from shared_cases import tab_walks_the_tab_order
-from suite import case, equal
-from ui_layout import Layout
+import json
+
+from common.layout import LAYOUT
+from common.shared_cases import tab_walks_the_tab_order
+from common.suite import case, equal
 
 FRAME = 4  # the width of the form's frame on each side
 CAPTION_HEIGHT = 19
@@ -29,7 +31,7 @@ PAGE_SCRIPT = r"""
         }
         return null;
     };
-    const form = document.getElementById("Form1");
+    const form = document.getElementById(FORM);
     const caption = form.querySelector(".caption");
     const client = form.querySelector(".client");
     const origin = client.getBoundingClientRect();
@@ -69,10 +71,13 @@ PAGE_SCRIPT = r"""
 """
 
 
+PAGE_SCRIPT = PAGE_SCRIPT.replace("FORM", json.dumps(LAYOUT.form_name))
+
+
 @case("window")
 def opens_as_the_ui_stores_it(context):
     program = context.start()
-    layout = Layout()
+    layout = LAYOUT
     page = program.evaluate(PAGE_SCRIPT, await_promise=True)
     equal(page["title"], layout.caption, "the page's title")
     equal(page["icon"], ["listes.svg", [200, "image/svg+xml"]],
@@ -95,15 +100,15 @@ def opens_as_the_ui_stores_it(context):
     equal(client["colour"], client["buttonFace"],
           "the colour that shows in the client area (ButtonFace's)")
 
+    # The document order is the order that Tab walks: it must be the .ui's tab order.
     shown = [(c["element"], c["id"], c["type"], c["caption"], tuple(c["rect"]), c["shown"],
               tuple(c["font"])) for c in page["controls"]]
-    expected = [(ELEMENTS[ui_class], name, "text" if ui_class == "TEdit" else None, caption,
-                 rect, True, FONT) for name, ui_class, caption, rect in layout.controls]
-    equal(shown, expected, "the client area's children in document order: element, id, "
-          "type, caption, place in the client area, shown and enabled, font")
-    # The tab order is the document order: it must be the .ui's.
-    equal(layout.tab_order, [name for name, *_ in layout.controls],
-          "the .ui's tab order against its widget order")
+    expected = [(ELEMENTS[control.ui_class], control.name,
+                 "text" if control.is_edit else None, control.text, control.rect, True, FONT)
+                for control in layout.controls]
+    equal(shown, expected, "the client area's children in document order against the .ui's "
+          "tab order: element, id, type, caption, place in the client area, shown and "
+          "enabled, font")
     edit = next(c for c in page["controls"] if c["element"] == "input")
     equal((edit["value"], edit["maxLength"]), ("", -1), "the edit box at start: its text, "
           "and its length limit (-1: none)")

@@ -1,35 +1,29 @@
 """The Windows program under Wine, in a real X session, driven as a person would drive it.
 
-WineSession starts, for the whole run, an X server of its own and the openbox window manager,
-as the Linux harness does (tests/e2e/harness.py, whose waits, watchdog and clean-up this one
-shares), and listes_driver.exe in the build's Wine prefix, which reads windows back through
+WineSession starts, for the whole run, the X session (Xvfb and openbox) and
+listes_driver.exe (driver.cpp) in the build's Wine prefix, which reads windows back through
 the Win32 API. WineProgram starts the program under Wine, clicks and types with xdotool, and
-reads its window back through the driver. Every wait is a deadline on a condition; every
-process started here is ended when the session closes, whatever happened in between.
+reads its window back through the driver.
 """
 
 import json
 import os
-import select
 import subprocess
-import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(1, os.path.join(os.path.dirname(os.path.dirname(HERE)), "e2e"))
+from common.layout import LAYOUT
+from common.processes import end_process, wait_exit
+from common.program import CAPTION
+from common.suite import check, equal
+from common.waits import DEFAULT_DEADLINE, Ended, Timeout, read_until, wait_for
+from common.xsession import XProgram, XSession
 
-from harness import (  # noqa: E402  (the Linux harness: its session, waits and clean-up)
-    DEFAULT_DEADLINE, Ended, Session, Timeout, XInput, _die_with_parent, _end, wait_equal,
-    wait_for)
-
-WINE_RUN = os.path.join(os.path.dirname(HERE), "wine-run")
+WINE_RUN = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
+    os.path.abspath(__file__)))), "win32", "wine-run")
 
 # Wine starts a program in about a second when its server is warm, longer when it is not.
 START_DEADLINE = 30.0
-
-__all__ = ["DEFAULT_DEADLINE", "Ended", "Timeout", "WineSession", "WineProgram", "wait_equal",
-           "wait_for", "windows_path"]
 
 
 def windows_path(path):
@@ -41,17 +35,15 @@ class Driver:
     """listes_driver.exe in serve mode: one command a line, one JSON answer a line."""
 
     def __init__(self, session, path):
-        self.process = subprocess.Popen(
-            session.wine_command(path, "serve"), env=session.env, stdin=subprocess.PIPE,
-            stdout=subprocess.PIPE, stderr=session._log("driver.log"),
-            preexec_fn=_die_with_parent, start_new_session=True)
-        session.processes.append(self.process)
+        self.process = session.spawn(
+            session.wine_command(path, "serve"), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+            stderr=session.log("driver.log"))
         self._pending = b""
         try:
             wait_for(lambda: self.ask("dpi", deadline=START_DEADLINE), "the driver to answer",
                      START_DEADLINE)
         except BaseException:
-            _end(self.process)
+            end_process(self.process)
             raise
 
     def ask(self, *fields, deadline=DEFAULT_DEADLINE):
@@ -62,16 +54,9 @@ class Driver:
         line = "\t".join(str(field) for field in fields) + "\n"
         self.process.stdin.write(line.encode())
         self.process.stdin.flush()
-        end = time.monotonic() + deadline
-        fd = self.process.stdout.fileno()
-        while b"\n" not in self._pending:
-            remaining = end - time.monotonic()
-            if remaining <= 0 or not select.select([fd], [], [], remaining)[0]:
-                raise Timeout(f"waited {deadline:g} s for the driver's answer to {fields!r}")
-            chunk = os.read(fd, 65536)
-            if not chunk:
-                raise Ended(f"the driver ended while answering {fields!r}")
-            self._pending += chunk
+        self._pending = read_until(self.process.stdout.fileno(), lambda data: b"\n" in data,
+                                   f"the driver's answer to {fields!r}", deadline,
+                                   self._pending)
         answer, _, self._pending = self._pending.partition(b"\n")
         result = json.loads(answer)
         if "error" in result:
@@ -86,10 +71,10 @@ class Driver:
                 self.process.wait(DEFAULT_DEADLINE)
             except (OSError, subprocess.TimeoutExpired):
                 pass
-        _end(self.process)
+        end_process(self.process)
 
 
-class WineSession(Session):
+class WineSession(XSession):
     """An X server and a window manager for the run, the build's Wine prefix, the driver.
 
     dpi: the screen's density for this run (LogPixels in the prefix's registry, which Wine
@@ -102,14 +87,12 @@ class WineSession(Session):
         self.dpi = dpi
         self.driver = None
 
-    def _start(self):
-        # As the Linux harness does, less the accessibility bus and a sanitized build's
-        # settings.
-        self._set_env(("PATH", "TZ"))
+    def start(self):
+        self.set_env(("PATH", "TZ"))
         if self.dpi != 96:
             self.set_dpi(self.dpi)
-        self._start_x_server()
-        self._start_window_manager()
+        self.start_x_server()
+        self.start_window_manager()
 
         self.driver = Driver(self, self.driver_path)
         if self._wine_screen() != self.size:
@@ -130,6 +113,15 @@ class WineSession(Session):
 
     def wine_command(self, program, *args):
         return [WINE_RUN, self.prefix, program, *args]
+
+    def start_program(self, path, args, stdout, stderr_path, show):
+        """From the shell under Wine, with stdout as its standard output; or, with no standard
+        output (stdout None) or a show command, by the driver as Windows' shell starts a
+        program."""
+        if stdout is None or show is not None:
+            return WineProgram(self, path, args, show=show, stdout=stdout, how="driver")
+        with open(stderr_path, "ab") as stderr:
+            return WineProgram(self, path, args, stdout=stdout, stderr=stderr)
 
     def _prefix_command(self, *args, deadline=60):
         """Runs a command on the prefix's server outside the session: what it starts (the
@@ -159,6 +151,17 @@ class WineSession(Session):
                              "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
         self.restart_server()
 
+    def colour(self, rect):
+        """The mean red, green and blue of a rectangle of the screen, each 0 to 1."""
+        x, y, width, height = rect
+        shot = subprocess.run(["import", "-window", "root", "png:-"], env=self.env,
+                              capture_output=True, check=True, timeout=DEFAULT_DEADLINE).stdout
+        out = subprocess.run(
+            ["convert", "png:-", "-crop", f"{width}x{height}+{x}+{y}", "+repage", "-format",
+             "%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]", "info:"],
+            input=shot, capture_output=True, check=True, timeout=DEFAULT_DEADLINE).stdout
+        return tuple(float(value) for value in out.split())
+
     def close(self):
         if self.home is None:
             return
@@ -173,23 +176,20 @@ class WineSession(Session):
                 self.set_dpi(96)
 
 
-def exe_title(path):
-    """The error box's caption for a program at path: its file name without its folder and
-    without everything from the first "." on, every letter after the first in lower case."""
-    name = path.replace("\\", "/").rsplit("/", 1)[-1].split(".", 1)[0]
-    return name[:1] + name[1:].lower()
-
-
-class WineProgram(XInput):
+class WineProgram(XProgram):
     """The Windows program, started afresh under Wine in a session, seen as a person sees it.
 
-    how: "wine" starts it from the shell, with stdout (a file object, a descriptor or None)
-    as its standard output; "driver" has the driver start it as Windows' shell would, with
-    show ("maximized", "minimized" or None) as its show command and, with no_stdout, no
-    standard handles at all."""
+    how: "wine" starts it from the shell, with stdout (a file object or a descriptor) as its
+    standard output; "driver" has the driver start it as Windows' shell would, with show
+    ("maximized", "minimized" or None) as its show command and stdout None (no standard
+    handles at all) or a file object (the file of that name)."""
 
-    def __init__(self, session, path, how="wine", stdout=None, stderr=None, show=None,
-                 no_stdout=False):
+    # Return presses the focused button if Tab gave it the focus: the dialog manager
+    # (IsDialogMessage) makes the button that Tab reaches the default one.
+    return_presses = "tabbed"
+
+    def __init__(self, session, path, args=(), how="wine", stdout=None, stderr=None,
+                 show=None):
         self.session = session
         self.driver = session.driver
         self.path = path
@@ -199,29 +199,30 @@ class WineProgram(XInput):
         self.exit_code = None  # once the driver has seen the process end
         before = self._pids()
         if how == "wine":
-            self.process = subprocess.Popen(
-                session.wine_command(path), env=session.env, stdin=subprocess.DEVNULL,
-                stdout=stdout, stderr=stderr, preexec_fn=_die_with_parent,
-                start_new_session=True)
-            session.processes.append(self.process)
+            self.process = session.spawn(session.wine_command(path, *args), stdout=stdout,
+                                         stderr=stderr)
         else:
             options = []
             if show:
                 options.append("--" + show)
-            if no_stdout:
+            if stdout is None:
                 options.append("--no-stdout")
-            self.pid = self.driver.ask("start", *options, windows_path(path))["pid"]
+            elif hasattr(stdout, "name"):
+                options += ["--stdout", windows_path(stdout.name)]
+            else:
+                raise ValueError("the driver hands the program a file by its name only")
+            self.pid = self.driver.ask("start", *options, windows_path(path), *args)["pid"]
         try:
             if self.pid is None:
                 self.pid = wait_for(lambda: self._new_pid(before),
                                     "the program's window to appear", START_DEADLINE)
-            form = wait_for(self._full_form, "the window Form1 with its controls",
+            form = wait_for(self._full_form, "the program's window with all its controls",
                             START_DEADLINE)
             self.hwnd = form["hwnd"]
             self.ids = {child["text"] if child["class"].lower() == "button" else None:
                         child["hwnd"] for child in form["children"]}
             if show is None:
-                wait_for(self.settled, "the window Form1 active, where X has it")
+                wait_for(self.settled, "the program's window active, where X has it")
         except BaseException:
             self.close()  # not left running for the cases that follow
             raise
@@ -243,7 +244,8 @@ class WineProgram(XInput):
     def _full_form(self):
         self._alive()
         form = self.driver.ask("form", self.pid)["form"]
-        return form if form and len(form["children"]) == 7 and form["visible"] else None
+        return (form if form and len(form["children"]) == len(LAYOUT.controls) and
+                form["visible"] else None)
 
     def form(self):
         """The main window: its rectangles, state, focus and children (see the driver)."""
@@ -267,6 +269,9 @@ class WineProgram(XInput):
             if child["hwnd"] == hwnd:
                 return child
         raise AssertionError(f"the control {caption!r} has gone")
+
+    def control_rect(self, caption):
+        return tuple(self.child(caption)["screen"])
 
     # --- reading back -----------------------------------------------------------------------
 
@@ -301,22 +306,28 @@ class WineProgram(XInput):
         self._alive()
         return self.driver.ask("box", self.pid)["box"]
 
-    def error_box(self):
-        """The error box as (caption, text), or None when none is up."""
-        box = self.box()
-        return None if box is None else (box["caption"], box["text"])
+    def check_error_box(self, message, caption=CAPTION):
+        """The error box that is up: the system's, owned by the form, which it disables, with
+        caption and message, one button, OK, and the stop sign (red) for its icon."""
+        box = super().check_error_box(message, caption)
+        equal(box["owner"], self.hwnd, "the box's owner")
+        equal(box["owner_enabled"], False, "the form enabled while the box is up")
+        equal([b["text"].replace("&", "") for b in box["buttons"]], ["OK"], "the box's buttons")
+        check(box["icon"], "the box shows no icon (control 0x14, or Wine's 0x440)")
+        red, green, blue = self.session.colour(box["icon_rect"])
+        check(red - max(green, blue) > 0.15,
+              f"the box's icon is not the red stop sign: mean red, green, blue "
+              f"{red:.2f}, {green:.2f}, {blue:.2f}")
+        return box
+
+    def box_still_up(self, box):
+        equal(self.box()["hwnd"], box["hwnd"], "the box after a click behind it and a key")
+        equal(self.form()["enabled"], False, "the form while the box is up")
 
     def x_active_window(self):
         """The X window that has the window manager's focus: (x, y, width, height)."""
-        window = self.session.run(["xdotool", "getactivewindow"], check=False).stdout.strip()
-        if not window:
-            return None
-        values = {}
-        for line in self.session.run(["xwininfo", "-id", window]).stdout.splitlines():
-            key, _, value = line.strip().partition(":")
-            values[key] = value.strip()
-        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
-                int(values["Width"]), int(values["Height"]))
+        window = self.session.active_window()
+        return self.session.geometry(window) if window else None
 
     def _window_settled(self, hwnd, client):
         """True once hwnd is Windows' foreground window and the window manager's active X
@@ -343,8 +354,8 @@ class WineProgram(XInput):
 
     def click(self, caption):
         """A real click in the middle of a control, once the window is where X has it."""
-        wait_for(self.settled, "the window Form1 active before a click")
-        self.click_rect(self.child(caption)["screen"])
+        wait_for(self.settled, "the program's window active before a click")
+        super().click(caption)
 
     def post_click(self, caption, times=1):
         """BM_CLICK posted to a button: the handler runs without the mouse, even when a box
@@ -359,29 +370,34 @@ class WineProgram(XInput):
         self.key("End", "shift+Home")
 
     def wait_error_box(self):
-        """Waits until the error box is up and active; gives it as the driver reads it."""
-        return wait_for(self._box_settled, "the error box, active")
+        """Waits until the error box is up and active; gives its caption and text."""
+        box = wait_for(self._box_settled, "the error box, active")
+        return (box["caption"], box["text"])
 
-    def wait_error_box_gone(self):
-        wait_for(lambda: self.box() is None, "the error box to go")
-        wait_for(self.settled, "the window Form1 active again after the error box")
+    def wait_error_box_gone(self, what="the error box to go"):
+        """Waits until the box has gone and the form is back, enabled and active."""
+        wait_for(lambda: self.box() is None, what)
+        wait_for(self.settled, "the program's window active again after the error box")
+        equal(self.form()["enabled"], True, "the form enabled once the box has gone")
 
     def dismiss_error_box(self):
         """Clicks the box's OK button; waits until the box has gone and the form is back."""
-        box = self.wait_error_box()
+        wait_for(self._box_settled, "the error box, active")
+        box = self.box()
         ok = [b for b in box["buttons"] if b["text"].replace("&", "") == "OK"]
         if len(ok) != 1:
             raise AssertionError(f"the box's buttons: {box['buttons']}")
         self.click_rect(ok[0]["screen"])
         self.wait_error_box_gone()
 
+    def memory(self):
+        """What the program's process holds in memory, for the storm's report."""
+        return f"working set {self.driver.ask('memory', self.pid)['working_set'] // 1024} KiB"
+
     def wait_exit(self, deadline=DEFAULT_DEADLINE):
         """Waits for the program to end; gives its exit code."""
         if self.process is not None:
-            try:
-                return self.process.wait(deadline)
-            except subprocess.TimeoutExpired:
-                raise Timeout(f"waited {deadline:g} s for the program to end") from None
+            return wait_exit(self.process, deadline)
         end = time.monotonic() + deadline
         while self.exit_code is None:
             answer = self.driver.ask("wait", self.pid, 100)
@@ -394,7 +410,7 @@ class WineProgram(XInput):
 
     def close(self):
         if self.process is not None:
-            _end(self.process)
+            end_process(self.process)
         elif (self.pid is not None and self.exit_code is None and
               self.driver.process.poll() is None):
             if self.driver.ask("wait", self.pid, 0)["exited"]:

@@ -1,25 +1,28 @@
 """A storm of clicks and keys on the real window, seeded and bounded, against a model of the
-list, the focus and the edit box.
+list, the focus and the edit box; the same on every system. Importing this module registers
+the storm group.
 
-One storm for each of a few fixed seeds, so that every run makes the same events. To explore:
-LISTES_STORM_SEED gives the one seed to use instead, or "new" for a fresh one; the number of
-events of each storm comes from LISTES_STORM_EVENTS (default 30). The seed is in the case's
-name and in every failure, so a failing storm can be replayed.
+One storm for each of a few fixed seeds, so that every run makes the same events. To explore,
+every runner takes --storm SEED[,EVENTS]: the one seed to use instead, or "new" for a fresh
+one, and the number of events (30 unless given); LISTES_STORM_SEED and LISTES_STORM_EVENTS
+say the same to a run under CTest. The seed is in the case's name and in every failure, so a
+failing storm can be replayed.
 """
 
-import os
 import random
 
-from harness import wait_equal
-from suite import case, equal
+from common.layout import LAYOUT
+from common.program import CAPTION
+from common.shared_cases import ELEVEN, HORS_LIMITE, VIDE, shown
+from common.suite import case, equal
+from common.waits import wait_equal
 
-TAB_ORDER = ["Ajouter", "Supprimer", "Voir", None, "Modifier", "Recherche", "Insérer"]
-BUTTONS = [caption for caption in TAB_ORDER if caption is not None]
+# The controls in tab order, a button by its caption, the edit box as None.
+TAB_ORDER = [control.caption for control in LAYOUT.controls]
+BUTTONS = LAYOUT.buttons()
 # Between them, with 30 events each, these storms meet every refusal that the buttons can
 # bring, dismiss error boxes with the mouse and with Return, and grow the list past 60 values.
 SEEDS = (14, 53, 55)
-VIDE = "La liste est vide."
-HORS_LIMITE = "Indice hors limite."
 
 
 class Model:
@@ -27,18 +30,19 @@ class Model:
 
     def __init__(self):
         self.values = []
-        self.focus = "Ajouter"
+        self.focus = TAB_ORDER[0]
+        self.tabbed = None  # the control that the last Tab or Shift+Tab gave the focus to
         self.edit = ""
 
     def text(self):
-        return "".join(f"{value} " for value in self.values)
+        return shown(*self.values)
 
     def press(self, caption):
         """Applies a button's action; gives the error box's text, or None."""
         values = self.values
         if caption == "Ajouter":
             self.values = list(range(1, 12)) + values
-            self.edit = "".join(f"{value} " for value in range(1, 12))
+            self.edit = ELEVEN
         elif caption == "Supprimer":
             if not values:
                 return VIDE
@@ -62,24 +66,26 @@ class Model:
             if len(values) < 5:
                 return HORS_LIMITE
             values.insert(5, 746)
+        else:
+            raise AssertionError(f"the model knows no button {caption!r}")
         return None
 
 
-def seeds():
-    chosen = os.environ.get("LISTES_STORM_SEED", "")
+def seeds(options):
+    """The storms of this run, (label, seed, events), from the command line."""
+    chosen, events = options.storm
     if chosen == "new":
-        return [random.SystemRandom().randrange(1 << 32)]
-    return [int(chosen)] if chosen else SEEDS
+        chosen = random.SystemRandom().randrange(1 << 32)
+    return [(f"seed {seed}", seed, events) for seed in (SEEDS if chosen is None else [chosen])]
 
 
-@case("storm", [(f"seed {seed}", seed) for seed in seeds()])
-def click_storm(context, seed):
-    events = int(os.environ.get("LISTES_STORM_EVENTS", "30"))
+@case("storm", seeds)
+def click_storm(context, seed, events):
     print(f"      storm: {events} events, seed {seed}", flush=True)
     rng = random.Random(seed)
     model = Model()
     program = context.start()
-    wait_equal(program.focused, model.focus, "the focus at start")
+    wait_equal(program.focused, model.focus or "", "the focus at start")
 
     for number in range(1, events + 1):
         kind = rng.choices(["click", "edit", "tab", "space", "return", "type"],
@@ -98,6 +104,7 @@ def click_storm(context, seed):
             program.key("shift+Tab" if backwards else "Tab")
             step = -1 if backwards else 1
             model.focus = TAB_ORDER[(TAB_ORDER.index(model.focus) + step) % len(TAB_ORDER)]
+            model.tabbed = model.focus
         elif kind == "space":
             if model.focus is None:
                 program.key("End", "space")
@@ -107,7 +114,9 @@ def click_storm(context, seed):
                 error = model.press(model.focus)
         elif kind == "return":
             program.key("Return")  # the edit box does not act on it
-            if program.return_presses_button and model.focus is not None:
+            if model.focus is not None and (
+                    program.return_presses == "focused" or
+                    program.return_presses == "tabbed" and model.focus == model.tabbed):
                 error = model.press(model.focus)
         else:
             letters = "abcdefghijklmnopqrstuvwxyz"
@@ -119,7 +128,7 @@ def click_storm(context, seed):
 
         where = f"event {number} ({kind}), seed {seed}"
         if error is not None:
-            equal(program.wait_error_box(), ("listes", error), f"the error box after {where}")
+            equal(program.wait_error_box(), (CAPTION, error), f"the error box after {where}")
             if rng.random() < 0.5:
                 program.dismiss_error_box()
             else:

@@ -1,11 +1,11 @@
 """The layout at 192 pixels per inch: every place and size twice the .ui's, and clicks, the
 focus and the error box there."""
 
-from action_cases import check_error_box
-from shared_cases import ELEVEN
-from suite import case
-from window_cases import check_layout
-from wine_harness import wait_equal
+from common.layout import LAYOUT
+from common.shared_cases import ELEVEN, VIDE
+from common.suite import case
+from common.waits import wait_equal
+from windows.cases_window import check_layout
 
 DPI = 192
 
@@ -14,9 +14,9 @@ DPI = 192
 def layout_scaled_at_192_dpi(context):
     program = context.start()
     check_layout(program, DPI)
-    wait_equal(program.focused, "Ajouter", "the control focused at start")
+    wait_equal(program.focused, LAYOUT.focus_order()[0], "the control focused at start")
     program.click("Supprimer")
-    check_error_box(program, "La liste est vide.")
+    program.check_error_box(VIDE)
     program.dismiss_error_box()
     program.click("Ajouter")
     wait_equal(program.edit_text, ELEVEN, "the edit box after Ajouter")

@@ -18,11 +18,14 @@
 //   click HWND [TIMES]            posts BM_CLICK to a button, once or TIMES times (does not
 //                                 wait for its handler)
 //   close HWND                    posts WM_CLOSE to a window
-//   start [--maximized] [--minimized] [--no-stdout] PROGRAM [ARGUMENT...]
+//   start [--maximized] [--minimized] [--no-stdout] [--stdout FILE] PROGRAM [ARGUMENT...]
 //                                 starts a program; with --no-stdout it gets no standard
-//                                 handles at all (STARTF_USESTDHANDLES with NULL handles)
+//                                 handles at all (STARTF_USESTDHANDLES with NULL handles),
+//                                 with --stdout FILE that file, made afresh, as its standard
+//                                 output, and the null device otherwise
 //   wait PID MILLISECONDS         waits for a process started here to end: its exit code
 //   kill PID                      ends a process started here
+//   memory PID                    the working set of a process, in bytes
 //   dpi                           the system's pixels per inch
 //   screen                        the primary screen and its work area
 //   quit                          ends serve mode
@@ -33,6 +36,8 @@
 #define UNICODE
 #endif
 #include <windows.h>
+
+#include <psapi.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -440,6 +445,7 @@ void Start(Json &json, const std::vector<std::wstring> &args)
         throw std::runtime_error("cannot open NUL");
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = startup.hStdOutput = startup.hStdError = null;
+    HANDLE output = INVALID_HANDLE_VALUE;
     std::size_t i = 1;
     for (; i < args.size() && args[i].rfind(L"--", 0) == 0; ++i) {
         if (args[i] == L"--maximized") {
@@ -451,13 +457,28 @@ void Start(Json &json, const std::vector<std::wstring> &args)
         } else if (args[i] == L"--no-stdout") {
             // What a program started from the desktop has: no standard handles.
             startup.hStdInput = startup.hStdOutput = startup.hStdError = nullptr;
+        } else if (args[i] == L"--stdout" && i + 1 < args.size()) {
+            ++i;
+            if (output != INVALID_HANDLE_VALUE)
+                CloseHandle(output);
+            output = CreateFileW(args[i].c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (output == INVALID_HANDLE_VALUE) {
+                CloseHandle(null);
+                throw std::runtime_error("cannot open the file for --stdout");
+            }
+            startup.hStdOutput = output;
         } else {
             CloseHandle(null);
+            if (output != INVALID_HANDLE_VALUE)
+                CloseHandle(output);
             throw std::runtime_error("unknown option of start");
         }
     }
     if (i >= args.size()) {
         CloseHandle(null);
+        if (output != INVALID_HANDLE_VALUE)
+            CloseHandle(output);
         throw std::runtime_error("start: no program");
     }
     std::wstring commandLine;
@@ -468,6 +489,8 @@ void Start(Json &json, const std::vector<std::wstring> &args)
                                         0, nullptr, nullptr, &startup, &process);
     const DWORD error = GetLastError();
     CloseHandle(null);
+    if (output != INVALID_HANDLE_VALUE)
+        CloseHandle(output);
     if (!created)
         throw std::runtime_error("CreateProcessW failed with error " + std::to_string(error));
     CloseHandle(process.hThread);
@@ -501,6 +524,19 @@ void Kill(Json &json, DWORD pid)
     WaitForSingleObject(found->second, SendTimeoutMs);
     CloseHandle(found->second);
     started.erase(found);
+}
+
+void Memory(Json &json, DWORD pid)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    if (!process)
+        throw std::runtime_error("cannot open the process");
+    PROCESS_MEMORY_COUNTERS counters{};
+    const BOOL read = GetProcessMemoryInfo(process, &counters, sizeof counters);
+    CloseHandle(process);
+    if (!read)
+        throw std::runtime_error("GetProcessMemoryInfo failed");
+    json.Key("working_set").Number(static_cast<long long>(counters.WorkingSetSize));
 }
 
 // --- commands ---------------------------------------------------------------------------------
@@ -569,6 +605,9 @@ bool Run(const std::vector<std::wstring> &args)
         } else if (command == L"kill") {
             Need(args, 1);
             Kill(json, ParseNumber(args[1]));
+        } else if (command == L"memory") {
+            Need(args, 1);
+            Memory(json, ParseNumber(args[1]));
         } else if (command == L"wait") {
             Need(args, 2);
             Wait(json, ParseNumber(args[1]), ParseNumber(args[2]));

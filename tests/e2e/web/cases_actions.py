@@ -2,50 +2,18 @@
 modal and how it closes, what the user types into the edit box, the keyboard, and an edit box
 past 32,767 characters."""
 
-from shared_cases import (ELEVEN, REFUSALS, SECOND_BUTTON_THEN_VOIR, TYPED_TEXT_OVERWRITTEN,
-                          check_list_after_refusal, press, second_button_then_voir,
-                          tab_and_space_to_voir, typed_text_kept_then_overwritten)
-from suite import case, check, equal
-from web_harness import wait_equal
+from common.shared_cases import (BEHIND_THE_BOX, ELEVEN, VIDE, register_actions,
+                                 tab_and_space_to_voir)
+from common.suite import case, check, equal
+from common.waits import wait_equal
 
 
-def inside(inner, outer):
-    x, y, width, height = inner
-    left, top, outer_width, outer_height = outer
-    return (width > 0 and height > 0 and x >= left and y >= top and
-            x + width <= left + outer_width and y + height <= top + outer_height)
+def on_the_page(program):
+    return 8, 8  # the page's top left corner, away from the form
 
 
-def check_error_box(program, message):
-    """The error box that is up: modal, captioned with the program's name, with message, the
-    stop icon shown inside it and one button, OK, which has the focus."""
-    program.wait_error_box()
-    box = program.box()
-    equal((box["caption"], box["message"]), ("listes", message), "the error box (caption, text)")
-    equal(box["modal"], True, "the box modal (opened with showModal)")
-    equal(box["buttons"], ["OK"], "the box's buttons")
-    check(box["icon"] is not None and inside(box["icon"], box["rect"]),
-          f"the box's stop icon {box['icon']} is not shown inside the box {box['rect']}")
-    equal(box["focused"], "OK", "the box's button that has the focus")
-    return box
-
-
-# From a fresh start: Ajouter, then a second button, then Voir.
-case("actions", SECOND_BUTTON_THEN_VOIR)(second_button_then_voir)
-
-
-# A refused action shows its message in the error box; once the box is dismissed with its OK
-# button the focus is back on the button clicked and the list is as it was.
-@case("actions", REFUSALS)
-def refusal(context, before, action, message, list_after):
-    program = context.start()
-    press(program, before)
-    text_before = program.edit_text()
-    program.click(action)
-    check_error_box(program, message)
-    program.dismiss_error_box()
-    equal(program.focused(), action, "the control focused once the box has gone")
-    check_list_after_refusal(program, text_before, list_after)
+# Behind the box the page too reacts to nothing.
+register_actions(BEHIND_THE_BOX + [("on the page", on_the_page)])
 
 
 def click_ok(program):
@@ -73,18 +41,13 @@ def error_box_closes_and_focus_returns(context, opening_key, close):
     program.key("Tab")
     wait_equal(program.focused, "Supprimer", "the control focused after Tab")
     program.key(opening_key)
-    check_error_box(program, "La liste est vide.")
+    program.check_error_box(VIDE)
     close(program)
     program.wait_error_box_gone()
     equal(program.focused(), "Supprimer", "the control focused once the box has gone")
     program.key("Tab")
     wait_equal(program.focused, "Voir", "the control focused after one more Tab")
     equal(program.box(), None, "an error box after Tab")
-
-
-def centre(rect):
-    x, y, width, height = rect
-    return x + width / 2, y + height / 2
 
 
 # Input that comes right after the box has closed goes where it is aimed: nothing that closing
@@ -94,7 +57,7 @@ def centre(rect):
 @case("actions")
 def input_right_after_the_box_closes(context):
     program = context.start()
-    edit_box = program.rect(None)
+    edit_box = program.control_rect(None)
     closings = [click_ok, enter, escape]
     for round_ in range(1, 10):
         program.click("Supprimer")
@@ -106,53 +69,6 @@ def input_right_after_the_box_closes(context):
         wait_equal(program.edit_text, "x" * round_, f"the edit box after round {round_}")
         equal(program.focused(), "", f"the control focused after round {round_}")
 
-
-def on_ajouter(program):
-    return centre(program.rect("Ajouter"))
-
-
-def on_the_edit_box(program):
-    x, y, width, height = program.rect(None)
-    return x + width - 8, y + height / 2  # its right end, beside the box
-
-
-def on_the_page(program):
-    return 8, 8  # the page's top left corner, away from the form
-
-
-# While the error box is up nothing behind it reacts: a click on the form's Ajouter, on its
-# edit box, or on the page leaves the focus on OK, so that Enter still closes the box, and
-# typing reaches nothing; the Ajouter clicked under it never filled the list, so Recherche is
-# refused again as on the empty list.
-@case("actions", [
-    ("on Ajouter", on_ajouter),
-    ("on the edit box", on_the_edit_box),
-    ("on the page", on_the_page),
-])
-def error_box_is_modal(context, where):
-    program = context.start()
-    program.click("Supprimer")
-    box = check_error_box(program, "La liste est vide.")
-    x, y = where(program)
-    left, top, width, height = box["rect"]
-    check(not (left <= x <= left + width and top <= y <= top + height),
-          f"({x}, {y}) is under the box {box['rect']}: the click proves nothing")
-    program.click_at(x, y)
-    equal(program.box()["focused"], "OK", "the box's button focused after a click behind it")
-    program.type("x")
-    equal(program.box(), box, "the box after a click behind it and a key")
-    equal(program.edit_text(), "", "the edit box after a click behind the box and a key")
-    program.key("Return")
-    program.wait_error_box_gone()
-    equal(program.focused(), "Supprimer", "the control focused once the box has gone")
-    program.click("Recherche")
-    check_error_box(program, "La liste est vide.")
-    program.dismiss_error_box()
-
-
-# Text typed into the edit box stays through the actions that show nothing, and the next
-# Ajouter or successful Voir overwrites it.
-case("actions", TYPED_TEXT_OVERWRITTEN)(typed_text_kept_then_overwritten)
 
 
 # Space and Enter press the focused button; Enter in the edit box presses nothing.
@@ -181,7 +97,7 @@ def keyboard_space_and_enter(context):
 def edit_box_past_32767_characters(context):
     program = context.start()
     times = 32768 // len(ELEVEN) + 1  # Ajouter clicks: 1366 times 11 values
-    ajouter = program.rect("Ajouter")
+    ajouter = program.control_rect("Ajouter")
     for _ in range(times):
         program.click_rect(ajouter)
     expected = ELEVEN * times

@@ -1,0 +1,1 @@
+"""The Linux program in an X session, read back through the accessibility interface."""
