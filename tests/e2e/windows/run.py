@@ -24,18 +24,19 @@ from common.suite import main  # noqa: E402
 from windows import cases_actions, cases_dpi, cases_stdout, cases_window  # noqa: E402,F401
 from windows.session import WineSession  # noqa: E402
 
-# The screen's density for a group's cases, and a screen big enough for the window at it.
-GROUP_DPI = {"dpi": 192}
-SCREEN = {96: (1280, 800), 192: (2560, 1600)}
+# The screen's density and size for a group's cases: at 192 dots per inch, a screen big enough
+# for the window at its scaled place, and one that is not.
+SCREENS = {"dpi": (192, 2560, 1600), "dpi_small_screen": (192, 1280, 1024)}
+DEFAULT_SCREEN = (96, 1280, 800)
 
 
 def runs(options):
-    """One session for each screen density that the chosen groups need."""
-    for dpi in sorted({GROUP_DPI.get(group, 96) for group in options.groups}):
-        groups = [group for group in options.groups if GROUP_DPI.get(group, 96) == dpi]
-        session = WineSession(options.prefix, options.driver, dpi, *SCREEN[dpi])
+    """One session for each screen that the chosen groups need."""
+    for screen in sorted({SCREENS.get(group, DEFAULT_SCREEN) for group in options.groups}):
+        groups = [group for group in options.groups
+                  if SCREENS.get(group, DEFAULT_SCREEN) == screen]
+        session = WineSession(options.prefix, options.driver, *screen)
         yield session, lambda session: options.program, groups
-
 
 if __name__ == "__main__":
     sys.exit(main(__doc__, ["program", "driver", "prefix"], runs))
