@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Turns a form's stored layout (a .ui file) into the C++ header that builds the form.
 
-The header declares Ui::<class> with one member a control and setupUi(form), a template on
-the form's class, which names the form, gives it its caption and outer rectangle, then creates
-each control in tab order with its name, rectangle and text through the layer's own classes,
-and binds each OnClick to the form's method that the layout names. A form that lacks that
-method does not compile, and the compiler's message names the method. Every back end builds
-the same header, so the .ui stays the only place the layout is kept.
+The header declares Ui::<class> with setupUi(form), a template on the form's class, which
+names the form, gives it its caption and outer rectangle, then creates each control in tab
+order into the form's field of the control's name, with its name, rectangle and text, through
+the layer's own classes, and binds each OnClick to the form's method that the layout names. A
+form that lacks that field or that method does not compile, and the compiler's message names
+it. Every back end builds the same header, so the .ui stays the only place the layout is kept.
 
 Anything the generator does not know (an element, a property, a class) stops it with the
 file and the reason, rather than being left out of the window.
@@ -163,11 +163,7 @@ def header(source_name, layout):
         f"class {class_name}",
         "{",
         "public:",
-    ]
-    lines += [f"    {kind} *{name} = nullptr;" for name, kind, _ in controls]
-    lines += [
-        "",
-        f"    template <class TOwner> void setupUi(TOwner *{form_name})",
+        f"    template <class TOwner> static void setupUi(TOwner *{form_name})",
         "    {",
         f"        {form_name}->SetName({cpp_string(form_name)});",
     ]
@@ -175,17 +171,18 @@ def header(source_name, layout):
         lines.append(f"        {form_name}->SetCaption({cpp_string(form_properties['windowTitle'])});")
     lines.append(f"        {form_name}->SetBounds({{{', '.join(map(str, form_properties['geometry']))}}});")
     for name, kind, properties in controls:
+        control = f"{form_name}->{name}"
         lines += [
-            f"        {name} = new {kind}({form_name});",
-            f"        {name}->SetName({cpp_string(name)});",
-            f"        {name}->SetBounds({{{', '.join(map(str, properties['geometry']))}}});",
+            f"        {control} = new {kind}({form_name});",
+            f"        {control}->SetName({cpp_string(name)});",
+            f"        {control}->SetBounds({{{', '.join(map(str, properties['geometry']))}}});",
         ]
         if "text" in properties:
             setter = "SetCaption" if kind == "TButton" else "SetText"
-            lines.append(f"        {name}->{setter}({cpp_string(properties['text'])});")
+            lines.append(f"        {control}->{setter}({cpp_string(properties['text'])});")
         if "OnClick" in properties:
             call = f"{form_name}->{properties['OnClick']}(Sender);"
-            lines.append(f"        {name}->OnClick = [{form_name}](TObject *Sender) {{ {call} }};")
+            lines.append(f"        {control}->OnClick = [{form_name}](TObject *Sender) {{ {call} }};")
     lines += ["    }", "};", "", "} // namespace Ui", ""]
     return "\n".join(lines)
 

@@ -2,13 +2,14 @@
 
 #include "SysUtils.h"
 #include "TextOut.h"
+#include "Unit1Layout.h"
 
 TForm1 *Form1 = nullptr;
 TListe Liste = nullptr;
 
 TForm1::TForm1()
 {
-    setupUi(this);
+    Ui::TFORM1::setupUi(this);
 }
 
 void Afficher(TListe L, std::string &S)

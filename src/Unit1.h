@@ -2,14 +2,24 @@
 
 #include "Chaines.h"
 #include "Forms.h"
-#include "Unit1Layout.h"
 
 #include <string>
 
-class TForm1 : public TForm, public Ui::TFORM1
+class TButton;
+class TEdit;
+
+class TForm1 : public TForm
 {
 public:
     TForm1();
+
+    TButton *BtnAjout = nullptr;
+    TButton *BtnSupprimer = nullptr;
+    TButton *BtnVoir = nullptr;
+    TEdit *Edit1 = nullptr;
+    TButton *BtnModifier = nullptr;
+    TButton *BtnAcces = nullptr;
+    TButton *BtnInserer = nullptr;
 
     void BtnAjoutClick(TObject *Sender);
     void BtnSupprimerClick(TObject *Sender);

@@ -51,10 +51,11 @@ class Generated(unittest.TestCase):
         self.assertIn("class TF", header)
         self.assertIn('F->SetCaption("Fen\\303\\252tre \\"1\\"");', header)
         self.assertIn("F->SetBounds({1, 2, 300, 200});", header)
-        self.assertLess(header.index("B = new TButton(F);"), header.index("A = new TButton(F);"))
-        self.assertIn('B->SetCaption("Ins\\303\\251rer");', header)
-        self.assertIn("template <class TOwner> void setupUi(TOwner *F)", header)
-        self.assertIn("B->OnClick = [F](TObject *Sender) { F->BClick(Sender); };", header)
+        self.assertLess(header.index("F->B = new TButton(F);"),
+                        header.index("F->A = new TButton(F);"))
+        self.assertIn('F->B->SetCaption("Ins\\303\\251rer");', header)
+        self.assertIn("template <class TOwner> static void setupUi(TOwner *F)", header)
+        self.assertIn("F->B->OnClick = [F](TObject *Sender) { F->BClick(Sender); };", header)
         self.assertNotIn("A->OnClick", header)
 
 
@@ -77,13 +78,14 @@ struct TButton : TControl {
 };
 struct TEdit : TControl { explicit TEdit(TForm *) {} };
 """
-# A form of the layout's class with the methods given, whose methods note their name; the program
-# clicks each button once and prints what ran.
+# A form with the layout's controls as fields and the methods given, whose methods note their
+# name; the program clicks each button once and prints what ran.
 PROGRAM = """#include "FormLayout.h"
 #include <cstdio>
 #include <string>
-struct Form : TForm, Ui::TF {{
-    Form() {{ setupUi(this); }}
+struct Form : TForm {{
+    Form() {{ Ui::TF::setupUi(this); }}
+    {fields}
     {methods}
     std::string ran;
 }};
@@ -104,7 +106,7 @@ COMPILER = os.environ.get("CXX") or shutil.which("c++")
 class Compiled(unittest.TestCase):
     """The generated setupUi with a form that has the handlers, and one that lacks one."""
 
-    def build(self, methods):
+    def build(self, methods, fields=("A", "B")):
         """The compiler's exit code and errors, and what the program printed when it built."""
         controls = "".join(BUTTON.format(name=name, extra=(
             f'<property name="OnClick" stdset="0"><string>{name}Click</string></property>'))
@@ -115,8 +117,10 @@ class Compiled(unittest.TestCase):
             code, header, errors = generate(layout(controls))
             self.assertEqual(code, 0, errors)
             (folder / "FormLayout.h").write_text(header, encoding="utf-8")
-            (folder / "main.cpp").write_text(PROGRAM.format(methods="\n    ".join(
-                CLICKED.format(name=f"{button}Click", button=button) for button in methods)),
+            (folder / "main.cpp").write_text(PROGRAM.format(
+                fields="\n    ".join(f"TButton *{field} = nullptr;" for field in fields),
+                methods="\n    ".join(CLICKED.format(name=f"{button}Click", button=button)
+                                      for button in methods)),
                 encoding="utf-8")
             program = folder / "program"
             run = subprocess.run([COMPILER, "-std=c++20", "-I", str(folder), "-o", str(program),
@@ -137,6 +141,12 @@ class Compiled(unittest.TestCase):
         self.assertNotEqual(code, 0)
         self.assertIsNone(output)
         self.assertRegex(errors, r"error: .*\bBClick\b")
+
+    def test_control_that_the_form_lacks_is_a_compile_error_that_names_it(self):
+        code, errors, output = self.build(["A", "B"], fields=["A"])
+        self.assertNotEqual(code, 0)
+        self.assertIsNone(output)
+        self.assertRegex(errors, r"error: .*\bB\b")
 
 
 def handler(name):
