@@ -71,13 +71,15 @@ while read -r name; do
     esac
 done < <(tr ',|' '\n\n' <<<"$depends" | awk 'NF {print $1}')
 
-# The check runs as root in CI: --allow-root only silences lintian's remark about it.
-lintian_options=(--fail-on error,warning)
+# The check runs as root in CI: --allow-root only silences lintian's remark about it. Its
+# hardening tags are only informational, so they are looked for among the rest.
+lintian_options=(--fail-on error,warning --display-info)
 [ "$(id -u)" -ne 0 ] || lintian_options+=(--allow-root)
 if ! report=$(lintian "${lintian_options[@]}" "$deb" 2>&1); then
     echo "$report" >&2
     fail "lintian found errors or warnings"
 fi
 [ -z "$report" ] || echo "$report"
+! grep -q ' hardening-' <<<"$report" || fail "lintian finds the program less hardened than Debian's own"
 
-echo "$(basename "$deb"): everything in place, and lintian finds no error and no warning"
+echo "$(basename "$deb"): everything in place, hardened, and lintian finds no error and no warning"

@@ -10,6 +10,7 @@ TEST_PACKAGES=(
     dbus-daemon at-spi2-core python3 python3-pyatspi # end-to-end: reading the window back
     desktop-file-utils dpkg-dev file librsvg2-bin # installation: entry, icons, package
     lintian appstream man-db groff-base # Debian's checks of the package, AppStream data, manual pages
+    devscripts # hardening-check: the program as hardened as Debian's own
     valgrind # memcheck of the suites of the list module and of the layer
     clang libclang-rt-14-dev # the second toolchain, and its sanitizer runtimes
 )
