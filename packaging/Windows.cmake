@@ -3,16 +3,25 @@
 # folder: listes.exe, README.txt and LICENSE.txt. Included from the top-level CMakeLists.txt in a
 # Windows build, after platform/win32/BackEnd.cmake.
 
-# README and LICENSE as Windows' text editors read them: .txt, with CR LF.
+# The user's README (packaging/README-windows.txt, in French and English) and LICENSE as
+# Windows' text editors read them, Notepad of older Windows included: .txt, UTF-8 with a
+# byte-order mark, CR LF line ends.
 set(LISTES_WINDOWS_TEXTS)
-foreach(text README.md LICENSE)
+string(ASCII 239 187 191 byte_order_mark)
+foreach(text packaging/README-windows.txt LICENSE)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${text})
     file(READ ${PROJECT_SOURCE_DIR}/${text} content)
+    string(CONFIGURE "${content}" content @ONLY)
     string(REPLACE "\r\n" "\n" content "${content}")
     string(REPLACE "\n" "\r\n" content "${content}")
-    get_filename_component(name ${text} NAME_WE)
-    file(WRITE ${CMAKE_BINARY_DIR}/${name}.txt "${content}")
-    list(APPEND LISTES_WINDOWS_TEXTS ${CMAKE_BINARY_DIR}/${name}.txt)
+    if(text STREQUAL "LICENSE")
+        set(name LICENSE.txt)
+    else()
+        set(name README.txt)
+        set(content "${byte_order_mark}${content}")
+    endif()
+    file(WRITE ${CMAKE_BINARY_DIR}/${name} "${content}")
+    list(APPEND LISTES_WINDOWS_TEXTS ${CMAKE_BINARY_DIR}/${name})
 endforeach()
 
 install(TARGETS listes RUNTIME DESTINATION .)
