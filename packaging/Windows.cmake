@@ -56,9 +56,9 @@ else()
     endif()
 endif()
 # cpack runs this before it installs anything: strip and the zip's writer then read
-# SOURCE_DATE_EPOCH.
+# SOURCE_DATE_EPOCH, and the zip's times, which are local times, are those of UTC.
 file(WRITE ${CMAKE_BINARY_DIR}/listes-source-date.cmake
-    "set(ENV{SOURCE_DATE_EPOCH} ${LISTES_SOURCE_DATE_EPOCH})\n")
+    "set(ENV{SOURCE_DATE_EPOCH} ${LISTES_SOURCE_DATE_EPOCH})\nset(ENV{TZ} UTC)\n")
 set(CPACK_INSTALL_SCRIPTS ${CMAKE_BINARY_DIR}/listes-source-date.cmake)
 # makensis keeps each file's time unless told not to, and CPack writes some of the installer's
 # files just before it runs makensis.
