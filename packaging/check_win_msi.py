@@ -3,7 +3,8 @@
 build's Wine prefix: installs it, then a newer MSI made here from the same sources (the same
 upgrade code, a higher version) over it, then an older one over that, and uninstalls.
 
-- the package: per machine (ALLUSERS=1), 64-bit, the upgrade code of listes.wxs;
+- the package: per machine (ALLUSERS=1), 64-bit, the upgrade code of listes.wxs, the same bytes
+  when it is made again;
 - the install: listes.exe, README.txt and LICENSE.txt under Program Files\\Listes, one
   Start-menu shortcut "Listes" leading to listes.exe, one uninstall entry (name, version,
   publisher, folder, no Modify or Repair, msiexec /X as uninstaller);
@@ -184,6 +185,10 @@ def main():
     wine = Wine(args.prefix)
     try:
         old_code = check_package(msi, Path(args.wxs))
+        again = work / msi.name
+        subprocess.run([*args.make_msi, "--version", args.version, str(again)], check=True)
+        if again.read_bytes() != msi.read_bytes():
+            raise Failure(f"{msi.name} made again from the same files is not the same bytes")
         version = newer(args.version)
         newer_msi = work / f"listes-{version}-win64.msi"
         subprocess.run([*args.make_msi, "--version", version, str(newer_msi)], check=True)
