@@ -3,20 +3,102 @@
 # folder: listes.exe, README.txt and LICENSE.txt. Included from the top-level CMakeLists.txt in a
 # Windows build, after platform/win32/BackEnd.cmake.
 
-# README and LICENSE as Windows' text editors read them: .txt, with CR LF.
+# The user's README (packaging/README-windows.txt, in French and English) and LICENSE as
+# Windows' text editors read them, Notepad of older Windows included: .txt, UTF-8 with a
+# byte-order mark, CR LF line ends.
 set(LISTES_WINDOWS_TEXTS)
-foreach(text README.md LICENSE)
+string(ASCII 239 187 191 byte_order_mark)
+foreach(text packaging/README-windows.txt LICENSE)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${text})
     file(READ ${PROJECT_SOURCE_DIR}/${text} content)
+    string(CONFIGURE "${content}" content @ONLY)
     string(REPLACE "\r\n" "\n" content "${content}")
     string(REPLACE "\n" "\r\n" content "${content}")
-    get_filename_component(name ${text} NAME_WE)
-    file(WRITE ${CMAKE_BINARY_DIR}/${name}.txt "${content}")
-    list(APPEND LISTES_WINDOWS_TEXTS ${CMAKE_BINARY_DIR}/${name}.txt)
+    if(text STREQUAL "LICENSE")
+        set(name LICENSE.txt)
+    else()
+        set(name README.txt)
+        set(content "${byte_order_mark}${content}")
+    endif()
+    file(WRITE ${CMAKE_BINARY_DIR}/${name} "${content}")
+    list(APPEND LISTES_WINDOWS_TEXTS ${CMAKE_BINARY_DIR}/${name})
 endforeach()
 
 install(TARGETS listes RUNTIME DESTINATION .)
 install(FILES ${LISTES_WINDOWS_TEXTS} DESTINATION .)
+
+# ---- The MSI, and the same bytes from the same sources ----------------------------------------
+# Every build of one commit gives the same listes.exe, zip, installer and MSI, wherever and
+# whenever it is made: the compiler maps the source and build folders away and the linker
+# stamps no time (the top-level CMakeLists.txt), and the packages carry the time of the last
+# commit, SOURCE_DATE_EPOCH, in place of the time of the build: strip puts it in listes.exe's
+# header, CPack on the files of the zip, make_msi.py in the MSI.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(LISTES_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+else()
+    find_package(Git QUIET)
+    if(Git_FOUND)
+        execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+            OUTPUT_VARIABLE LISTES_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+        # Configured again at each commit or checkout.
+        execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --path-format=absolute
+                --git-path logs/HEAD
+            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+            OUTPUT_VARIABLE head_log OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+        if(EXISTS "${head_log}")
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${head_log})
+        endif()
+    endif()
+    if(NOT LISTES_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+        # Sources without their history: the earliest time that a zip can hold, 1980-01-01.
+        set(LISTES_SOURCE_DATE_EPOCH 315532800)
+    endif()
+endif()
+# cpack runs this before it installs anything: strip and the zip's writer then read
+# SOURCE_DATE_EPOCH, and the zip's times, which are local times, are those of UTC.
+file(WRITE ${CMAKE_BINARY_DIR}/listes-source-date.cmake
+    "set(ENV{SOURCE_DATE_EPOCH} ${LISTES_SOURCE_DATE_EPOCH})\nset(ENV{TZ} UTC)\n")
+set(CPACK_INSTALL_SCRIPTS ${CMAKE_BINARY_DIR}/listes-source-date.cmake)
+# makensis keeps each file's time unless told not to, and CPack writes some of the installer's
+# files just before it runs makensis.
+set(CPACK_NSIS_DEFINES "SetDateSave off")
+
+# listes-<version>-win64.msi, made with wixl (Debian's package wixl, from msitools) by every
+# build: per machine, under Program Files\Listes, with one Start-menu shortcut (listes.wxs).
+find_program(LISTES_WIXL wixl)
+if(LISTES_WIXL)
+    set(LISTES_MSI ${CMAKE_BINARY_DIR}/listes-${PROJECT_VERSION}-win64.msi)
+    # The holder of the copyright without its years: "The Listes authors".
+    string(REGEX REPLACE "^[-0-9, ]+" "" manufacturer "${LISTES_COPYRIGHT}")
+    # Without --version and the output: the MSI's test makes a newer one with it.
+    set(LISTES_MAKE_MSI ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/make_msi.py
+        --wixl ${LISTES_WIXL} --strip ${CMAKE_STRIP} --wxs ${CMAKE_CURRENT_LIST_DIR}/listes.wxs
+        --manufacturer ${manufacturer} --epoch ${LISTES_SOURCE_DATE_EPOCH}
+        --program $<TARGET_FILE:listes> --icon ${LISTES_ICON_FILE}
+        --text ${CMAKE_BINARY_DIR}/README.txt --text ${CMAKE_BINARY_DIR}/LICENSE.txt)
+    add_custom_command(OUTPUT ${LISTES_MSI}
+        COMMAND ${LISTES_MAKE_MSI} --version ${PROJECT_VERSION} ${LISTES_MSI}
+        DEPENDS listes ${CMAKE_CURRENT_LIST_DIR}/make_msi.py ${CMAKE_CURRENT_LIST_DIR}/listes.wxs
+            ${LISTES_ICON_FILE} ${LISTES_WINDOWS_TEXTS}
+        COMMENT "Making listes-${PROJECT_VERSION}-win64.msi"
+        VERBATIM)
+    add_custom_target(listes_msi ALL DEPENDS ${LISTES_MSI})
+    if(CMAKE_HOST_UNIX AND LISTES_WINEPREFIX)
+        # Python itself, not through Wine (the emulator of every test command that is a target).
+        add_test(NAME win_msi
+            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/check_win_msi.py
+                --msi ${LISTES_MSI} --version ${PROJECT_VERSION} --prefix ${LISTES_WINEPREFIX}
+                --wxs ${CMAKE_CURRENT_LIST_DIR}/listes.wxs
+                --work ${CMAKE_BINARY_DIR}/Testing/Temporary/win_msi -- ${LISTES_MAKE_MSI})
+        # In the build's Wine prefix, like the program's own tests under Wine.
+        set_tests_properties(win_msi PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wine_prefix
+            RESOURCE_LOCK wine_prefix ENVIRONMENT_MODIFICATION DISPLAY=unset:)
+    endif()
+else()
+    message(STATUS "wixl not found: no MSI (Debian's package wixl makes it)")
+endif()
+# ---- end of the MSI's block -------------------------------------------------------------------
 
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME listes)

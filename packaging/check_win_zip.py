@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Makes the zip with cpack and reads it: one folder, listes-VERSION-win64, holding listes.exe
-(a stripped 64-bit Windows GUI program), README.txt and LICENSE.txt (the project's README.md and
-LICENSE with CR LF line ends), and nothing else.
+(a stripped 64-bit Windows GUI program), README.txt and LICENSE.txt, and nothing else. README.txt
+is the user's, packaging/README-windows.txt: UTF-8 with a byte-order mark and CR LF line ends, in
+French then English, with none of the developers' instructions; LICENSE.txt is LICENSE with CR LF
+line ends.
 
     check_win_zip.py BUILD_DIR VERSION SOURCE_DIR OBJDUMP
 """
@@ -39,6 +41,25 @@ def check_program(objdump, exe):
         fail("listes.exe in the zip keeps its debugging sections")
 
 
+def check_readme(readme, version):
+    bom = b"\xef\xbb\xbf"
+    if not readme.startswith(bom):
+        fail("README.txt does not start with UTF-8's byte-order mark")
+    if readme.count(b"\n") != readme.count(b"\r\n") or readme.count(b"\r") != readme.count(b"\n"):
+        fail("README.txt has line ends other than CR LF")
+    text = readme[len(bom):].decode("utf-8")
+    french, english = text.find("Désinstaller Listes"), text.find("Uninstalling Listes")
+    if not 0 <= french < english:
+        fail("README.txt does not tell how to uninstall in French, then in English")
+    for wanted in (f"Listes {version}", "listes.exe", "Paramètres > Applications",
+                   "Settings > Apps", "LICENSE.txt"):
+        if wanted not in text:
+            fail(f"README.txt does not say {wanted!r}")
+    for unwanted in ("apt-get", "cmake", "](", "@"):
+        if unwanted in text:
+            fail(f"README.txt holds {unwanted!r}, which is for developers")
+
+
 def main():
     build, version = Path(sys.argv[1]), sys.argv[2]
     source, objdump = Path(sys.argv[3]), sys.argv[4]
@@ -50,10 +71,10 @@ def main():
             wanted = sorted(f"{top}/{name}" for name in ("listes.exe", "README.txt", "LICENSE.txt"))
             if names != wanted:
                 fail(f"the zip holds {names}, not {wanted}")
-            for text, original in (("README.txt", "README.md"), ("LICENSE.txt", "LICENSE")):
-                lf = (source / original).read_bytes().replace(b"\r\n", b"\n")
-                if archive.read(f"{top}/{text}") != lf.replace(b"\n", b"\r\n"):
-                    fail(f"{text} is not {original} with CR LF line ends")
+            lf = (source / "LICENSE").read_bytes().replace(b"\r\n", b"\n")
+            if archive.read(f"{top}/LICENSE.txt") != lf.replace(b"\n", b"\r\n"):
+                fail("LICENSE.txt is not LICENSE with CR LF line ends")
+            check_readme(archive.read(f"{top}/README.txt"), version)
             archive.extract(f"{top}/listes.exe", scratch)
         check_program(objdump, scratch / top / "listes.exe")
     print(f"{top}.zip: listes.exe, README.txt and LICENSE.txt in {top}/")

@@ -15,11 +15,12 @@ TEST_PACKAGES=(
     clang libclang-rt-14-dev # the second toolchain, and its sanitizer runtimes
 )
 # What the Windows build (build-win/) and its tests need on top: the cross compiler, the icon's
-# tools, the installer's maker, and Wine on a display of its own.
+# tools, the installer's and the MSI's makers, and Wine on a display of its own.
 WIN_PACKAGES=(
     g++-mingw-w64-x86-64-posix # the cross compiler, with windres, objdump and strip
     imagemagick icoutils # the icon read back from listes.exe and compared with src/listes.xpm
     nsis # the installer
+    msitools wixl # the MSI: wixl makes it, msiinfo reads it back
     wine wine64 xvfb xdotool # the installer run under Wine: install, start, uninstall
     fonts-wine openbox x11-utils wmctrl # the end-to-end cases: MS Sans Serif, the window manager
 )
