@@ -29,3 +29,7 @@ target_link_options(listes PRIVATE
 configure_file(${LISTES_WEB_DIR}/listes.html ${CMAKE_BINARY_DIR}/listes.html COPYONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/listes.svg ${CMAKE_BINARY_DIR}/listes.svg
     COPYONLY)
+
+# cmake --install: the files that a web server serves, side by side in one folder.
+install(FILES ${CMAKE_BINARY_DIR}/listes.html $<TARGET_FILE:listes>
+    $<TARGET_FILE_DIR:listes>/listes.wasm ${CMAKE_BINARY_DIR}/listes.svg DESTINATION .)
