@@ -1,13 +1,19 @@
 #!/usr/bin/env python3
-"""Makes the installer with cpack and uses it under Wine as a Windows user would, on an X display
-and in a Wine prefix of its own: the silent install (/S) puts the program, its texts and the
-uninstaller under Program Files, a Start-menu shortcut and the uninstall key; the shortcut starts
-the installed program, whose window appears and closes; the silent uninstall leaves nothing.
-A failure leaves the prefix, and a screenshot where a window was awaited, in WORK_DIR.
+"""Makes the installer with cpack, and a newer one with makensis, and uses them under Wine as
+Windows users and their IT would, on an X display and in a Wine prefix of its own. For the
+current user, then for all users, each into a folder with blanks and accents and with a
+Start-menu folder of its own: the silent install (/S) puts the program, its texts and the
+uninstaller there, one shortcut in that Start-menu folder and a complete uninstall entry in that
+scope's registry, and nothing else; the shortcut starts the installed program; the same and the
+newer installer, without switches, find that installation and replace it in place; one that finds
+the program running refuses and changes nothing; the entry's quiet uninstall leaves the files and
+the registry keys as they were before. A failure leaves the prefix, and a screenshot where a
+window was awaited, in WORK_DIR.
 
     check_win_installer.py BUILD_DIR VERSION WORK_DIR
 """
 import os
+import re
 import select
 import shutil
 import subprocess
@@ -16,10 +22,18 @@ import tempfile
 import time
 from pathlib import Path
 
-PROGRAM_DIR = r"C:\Program Files\Listes"
+# A folder and a Start-menu folder other than the defaults, with blanks and accents.
+FOLDER = r"C:\Programmes élèves\Mes Listes"
+START_MENU_FOLDER = "Mes outils"
 INSTALLED = ["listes.exe", "README.txt", "LICENSE.txt", "Uninstall.exe"]
-UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Listes"
-VENDOR_KEY = r"HKLM\Software\Listes"
+UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Listes"
+# What the installer may write to, in either scope: compared before and after.
+REGISTRY = [r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall",
+            r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall",
+            r"HKCU\Software\Listes", r"HKLM\Software\Listes"]
+SCOPES = {"CurrentUser": "HKCU", "AllUsers": "HKLM"}
+# The installer's exit code when it could change nothing.
+SETUP_FAILED = 2
 WINDOW_TITLE = "Form1"
 
 
@@ -92,14 +106,6 @@ class Wine:
         assert drive.upper() == "C"
         return self.prefix / "drive_c" / Path(*rest.split("\\"))
 
-    def has_key(self, key):
-        return self.run("wine", "reg", "query", key, check=False)[0] == 0
-
-    def value(self, key, name):
-        lines = self.run("wine", "reg", "query", key, "/v", name)[1].splitlines()
-        found = [line.split(None, 2) for line in lines if line.strip().startswith(name + " ")]
-        return found[0][2] if found and len(found[0]) == 3 else None
-
     def stop(self):
         self.run("wineserver", "-k", check=False, seconds=30)
         self.run("wineserver", "-w", check=False, seconds=30)
@@ -118,30 +124,178 @@ def make_installer(build, version, work):
     return setup
 
 
-def start_menu_shortcut(wine):
-    return wine.unix_path(r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Listes\Listes.lnk")
+def newer(version):
+    parts = [int(part) for part in version.split(".")]
+    parts[-1] += 1
+    return ".".join(map(str, parts))
 
 
-def check_installed(wine, build, version):
-    folder = wine.unix_path(PROGRAM_DIR)
+def make_newer_installer(build, version, work):
+    """The same files as the build's under a higher version, made by makensis from our script
+    with the build's other values: (installer, its version)."""
+    stage, version = work / "newer", newer(version)
+    shutil.rmtree(stage, ignore_errors=True)
+    done = subprocess.run(["cmake", "--install", str(build), "--strip",
+                           "--prefix", str(stage / "files")],
+                          capture_output=True, text=True)
+    if done.returncode != 0:
+        raise Failure(f"cmake --install failed:\n{done.stdout}{done.stderr}")
+    setup = stage / f"listes-{version}-win64-setup.exe"
+    quad = ".".join((version.split(".") + ["0"] * 4)[:4])
+    done = subprocess.run(["makensis", "-V2", f"-DLISTES_VERSION={version}",
+                           f"-DLISTES_VERSION_QUAD={quad}", f"-DLISTES_FILES={stage / 'files'}",
+                           f"-DLISTES_OUTFILE={setup}", f"-X!include {build / 'listes-nsis.nsh'}",
+                           str(Path(__file__).with_name("listes.nsi"))],
+                          capture_output=True, text=True)
+    if done.returncode != 0 or not setup.is_file():
+        raise Failure(f"makensis failed:\n{done.stdout}{done.stderr}")
+    return setup, version
+
+
+def publisher():
+    """The holder of the copyright, as LICENSE names it, without its year."""
+    licence = (Path(__file__).resolve().parents[1] / "LICENSE").read_text()
+    holder = re.search(r"^Copyright \(c\) (.+)$", licence, re.MULTILINE).group(1)
+    return re.sub(r"^[0-9, -]+ ", "", holder)
+
+
+def check_setup_resources(setup, version):
+    """The installer's version resource, and a manifest that asks for no administrator rights:
+    elevation, when needed, is asked for by the installer itself."""
+    from check_win_resources import resource, version_node
+    (_, _, children), _ = version_node(resource(setup, 16, 1), 0)
+    strings = {}
+    for key, _, tables in children:
+        if key == "StringFileInfo":
+            for _, _, values in tables:
+                strings.update((k, v.decode("utf-16-le").rstrip("\0")) for k, v, _ in values)
+    wanted = {"ProductName": "Listes", "ProductVersion": version, "CompanyName": publisher()}
+    got = {name: strings.get(name) for name in wanted}
+    if got != wanted:
+        raise Failure(f"{setup.name}'s version resource gives {got}, not {wanted}")
+    manifest = resource(setup, 24, 1).decode()
+    if 'level="asInvoker"' not in manifest:
+        raise Failure(f"{setup.name}'s manifest asks for more than the invoker's rights")
+
+
+def installer_command(setup, *switches, folder=None):
+    """setup /S with switches, and /D=folder as the installer reads it: last and unquoted, which
+    Wine gives when the folder comes in pieces without blanks."""
+    command = ["wine", str(setup), "/S", *switches]
+    if folder:
+        command += f"/D={folder}".split(" ")
+    return command
+
+
+def registry(wine):
+    """The keys of REGISTRY as reg export writes them, or None for one that does not exist."""
+    state = {}
+    for key in REGISTRY:
+        exported = wine.prefix.parent / "export.reg"
+        code = wine.run("wine", "reg", "export", key, str(exported), "/y", check=False)[0]
+        state[key] = exported.read_bytes().decode("utf-16") if code == 0 else None
+        exported.unlink(missing_ok=True)
+    return state
+
+
+def uninstall_entry(wine, root):
+    """The values of the uninstall key under root: {name: text or number}, or None."""
+    text = registry(wine)[rf"{root}\Software\Microsoft\Windows\CurrentVersion\Uninstall"] or ""
+    values, inside = None, False
+    for line in text.splitlines():
+        if line.startswith("["):
+            inside = line.rstrip().endswith(r"\Uninstall\Listes]")
+            if inside:
+                values = {}
+            continue
+        found = re.match(r'^"((?:[^"\\]|\\.)*)"=(.*)$', line) if inside else None
+        if found:
+            name, data = found.group(1), found.group(2)
+            if data.startswith("dword:"):
+                values[name] = int(data[6:], 16)
+            else:
+                values[name] = re.sub(r"\\(.)", r"\1", data[1:-1])
+    return values
+
+
+def files(wine):
+    """Every file and folder under drive_c, but the temporary folders' contents."""
+    drive = wine.prefix / "drive_c"
+    temporary = [drive / "windows" / "temp", *drive.glob("users/*/Temp"),
+                 *drive.glob("users/*/AppData/Local/Temp")]
+    found = set()
+    for path in drive.rglob("*"):
+        if not any(path.is_relative_to(folder) and path != folder for folder in temporary):
+            found.add(str(path.relative_to(drive)))
+    return found
+
+
+def state(wine):
+    return files(wine), registry(wine)
+
+
+def start_menu(scope):
+    common = "ProgramData" if scope == "AllUsers" else r"users\*\AppData\Roaming"
+    return common + r"\Microsoft\Windows\Start Menu\Programs"
+
+
+def shortcut(wine, scope):
+    pattern = (start_menu(scope) + "\\" + START_MENU_FOLDER + r"\Listes.lnk").replace("\\", "/")
+    found = list((wine.prefix / "drive_c").glob(pattern))
+    return found[0] if len(found) == 1 else None
+
+
+def relative(windows_path):
+    return windows_path.partition(":\\")[2].replace("\\", "/")
+
+
+def check_installed(wine, build, scope, version, before):
+    """The files, the shortcut and the uninstall entry of an installation in FOLDER, and
+    nothing else added since before: no other folder, no key in the other scope."""
+    folder = wine.unix_path(FOLDER)
     present = sorted(p.name for p in folder.iterdir()) if folder.is_dir() else []
     if present != sorted(INSTALLED):
-        raise Failure(f"{PROGRAM_DIR} holds {present}, not {sorted(INSTALLED)}")
+        raise Failure(f"{FOLDER} holds {present}, not {sorted(INSTALLED)}")
     for text in ("README.txt", "LICENSE.txt"):
         if (folder / text).read_bytes() != (build / text).read_bytes():
             raise Failure(f"the installed {text} differs from the one built")
-    shortcut = start_menu_shortcut(wine)
-    if not shortcut.is_file():
-        raise Failure(f"no Start-menu shortcut {shortcut.name}")
-    target = PROGRAM_DIR + r"\listes.exe"
-    link = shortcut.read_bytes()
-    if target.encode("utf-16-le") not in link and target.encode() not in link:
+    link = shortcut(wine, scope)
+    if link is None:
+        raise Failure(f"no {START_MENU_FOLDER}\\Listes.lnk in the Start menu of {scope}")
+    target = FOLDER + r"\listes.exe"
+    data = link.read_bytes()
+    if target.encode("utf-16-le") not in data and target.encode("cp1252") not in data:
         raise Failure(f"the Start-menu shortcut does not lead to {target}")
-    for name, wanted in (("DisplayName", "Listes"), ("DisplayVersion", version),
-                         ("UninstallString", f'"{PROGRAM_DIR}\\Uninstall.exe"')):
-        got = wine.value(UNINSTALL_KEY, name)
-        if got != wanted:
-            raise Failure(f"{UNINSTALL_KEY} {name} is {got!r}, not {wanted!r}")
+
+    added = files(wine) - before[0]
+    wanted = {relative(FOLDER + "\\" + name) for name in INSTALLED}
+    wanted |= {"/".join(relative(FOLDER).split("/")[:i + 1]) for i in range(2)}
+    shortcut_path = str(link.relative_to(wine.prefix / "drive_c"))
+    wanted |= {shortcut_path, str(Path(shortcut_path).parent)}
+    if added != wanted:
+        raise Failure(f"the installation added {sorted(added - wanted)} and not "
+                      f"{sorted(wanted - added)}")
+
+    size = sum((folder / name).stat().st_size for name in INSTALLED)
+    uninstaller = f'"{FOLDER}\\Uninstall.exe"'
+    wanted = {"DisplayName": "Listes", "DisplayVersion": version, "Publisher": publisher(),
+              "DisplayIcon": FOLDER + r"\listes.exe", "InstallLocation": FOLDER,
+              "UninstallString": uninstaller, "QuietUninstallString": uninstaller + " /S",
+              "NoModify": 1, "NoRepair": 1, "StartMenuFolder": START_MENU_FOLDER,
+              "FoldersMade": FOLDER.rsplit("\\", 1)[0]}
+    for root in SCOPES.values():
+        entry = uninstall_entry(wine, root)
+        if root != SCOPES[scope]:
+            if entry is not None:
+                raise Failure(f"an installation for {scope} wrote {root}\\{UNINSTALL_KEY}")
+            continue
+        if entry is None:
+            raise Failure(f"no {root}\\{UNINSTALL_KEY}")
+        estimated = entry.pop("EstimatedSize", None)
+        if entry != wanted:
+            raise Failure(f"{root}\\{UNINSTALL_KEY} holds {entry}, not {wanted}")
+        if estimated is None or abs(estimated - size / 1024) > 1:
+            raise Failure(f"EstimatedSize is {estimated} KiB for {size} bytes")
 
 
 def process_alive(pid):
@@ -151,10 +305,8 @@ def process_alive(pid):
         return False
 
 
-def check_program_starts(wine, work):
-    """Starts the program from the Start-menu shortcut, waits for its window, closes it."""
-    wine.run("wine", "start", "/unix", str(start_menu_shortcut(wine)))
-
+def program_window(wine, work):
+    """Waits for the installed program's window: (window id, process id)."""
     def window():
         found = subprocess.run(
             ["xdotool", "search", "--onlyvisible", "--name", f"^{WINDOW_TITLE}$"],
@@ -172,27 +324,76 @@ def check_program_starts(wine, work):
     if not pid.isdigit():
         raise Failure(f"the window {WINDOW_TITLE!r} names no process")
     command_line = Path(f"/proc/{pid}/cmdline").read_bytes().replace(b"\0", b" ").decode()
-    if PROGRAM_DIR + r"\listes.exe" not in command_line:
+    if FOLDER + r"\listes.exe" not in command_line:
         raise Failure(f"the window {WINDOW_TITLE!r} belongs to {command_line!r}")
+    return window_id, pid
+
+
+def close_program(wine, pid):
     # The same message as the window's close box: WM_CLOSE.
     wine.run("wine", "taskkill", "/im", "listes.exe")
     wait_until(lambda: not process_alive(pid), 30, "the installed program's end after WM_CLOSE")
 
 
-def leftovers(wine):
-    """What the uninstaller has not removed yet: folders first, then the registry keys."""
-    folders = [wine.unix_path(PROGRAM_DIR), start_menu_shortcut(wine).parent]
-    left = [str(folder) for folder in folders if folder.exists()]
-    return left or [key for key in (UNINSTALL_KEY, VENDOR_KEY) if wine.has_key(key)]
+def check_program_starts(wine, work, scope):
+    """Starts the program from the Start-menu shortcut, waits for its window, closes it."""
+    wine.run("wine", "start", "/unix", str(shortcut(wine, scope)))
+    close_program(wine, program_window(wine, work)[1])
 
 
-def check_uninstalls(wine):
-    # The uninstaller copies itself to a temporary folder, starts the copy and ends at once.
-    wine.run("wine", PROGRAM_DIR + r"\Uninstall.exe", "/S")
+def check_upgrade_refused_while_running(wine, work, setup):
+    """A silent upgrade while the program runs: exit code SETUP_FAILED, a line that says why,
+    and the installation as it was."""
+    wine.run("wine", "start", "/unix", str(wine.unix_path(FOLDER + r"\listes.exe")))
+    pid = program_window(wine, work)[1]
+    before = state(wine)
+    code, output = wine.run(*installer_command(setup), check=False)
+    if code != SETUP_FAILED or "is running" not in output:
+        raise Failure(f"the upgrade with Listes running ended with {code}, not {SETUP_FAILED}, "
+                      f"and wrote {output!r}")
+    if state(wine) != before:
+        raise Failure("the upgrade with Listes running changed the installation")
+    close_program(wine, pid)
+
+
+def uninstall(wine, scope):
+    """Runs the entry's QuietUninstallString; the uninstaller copies itself to a temporary folder,
+    starts the copy and ends at once: waits for the key and the folder to go."""
+    command = uninstall_entry(wine, SCOPES[scope])["QuietUninstallString"]
+    program, switches = re.fullmatch(r'"([^"]+)"(.*)', command).groups()
+    wine.run("wine", program, *switches.split())
+
+    def left():
+        return wine.unix_path(FOLDER).exists() or uninstall_entry(wine, SCOPES[scope])
+
     try:
-        wait_until(lambda: not leftovers(wine), 60, "the uninstaller's removal of everything")
+        wait_until(lambda: not left(), 60, "the uninstaller's end")
     except Failure as failure:
-        raise Failure(f"{failure}; left: {', '.join(leftovers(wine))}") from None
+        raise Failure(f"{failure}: {FOLDER} or the uninstall key is left") from None
+
+
+def check_scope(wine, build, work, scope, setup, version, newer_setup, newer_version):
+    """Installs for scope into FOLDER, upgrades with the same and a newer installer, which find
+    the installation themselves, and uninstalls: the prefix is then as it was before."""
+    before = state(wine)
+    wine.run(*installer_command(setup, f"/{scope.upper()}",
+                                f"/STARTMENU={START_MENU_FOLDER}", folder=FOLDER))
+    check_installed(wine, build, scope, version, before)
+    if scope == "CurrentUser":
+        check_program_starts(wine, work, scope)
+    for again, again_version in ((setup, version), (newer_setup, newer_version)):
+        wine.run(*installer_command(again))
+        check_installed(wine, build, scope, again_version, before)
+    if scope == "CurrentUser":
+        check_upgrade_refused_while_running(wine, work, newer_setup)
+        check_installed(wine, build, scope, newer_version, before)
+    uninstall(wine, scope)
+    after = state(wine)
+    if after != before:
+        added, removed = after[0] - before[0], before[0] - after[0]
+        keys = [key for key in REGISTRY if after[1][key] != before[1][key]]
+        raise Failure(f"after the uninstallation, files added: {sorted(added)}, files removed: "
+                      f"{sorted(removed)}, keys changed: {keys}")
 
 
 def main():
@@ -209,14 +410,14 @@ def main():
     xvfb = wine = None
     try:
         setup = make_installer(build, version, work)
+        check_setup_resources(setup, version)
+        newer_setup, newer_version = make_newer_installer(build, version, work)
         xvfb, display = start_display(work / "xvfb.log")
         wine = Wine(prefix, display)
         wine.run("wineserver", "-p")
         wine.run("wineboot", "-i", seconds=120)
-        wine.run("wine", str(setup), "/S")
-        check_installed(wine, build, version)
-        check_program_starts(wine, work)
-        check_uninstalls(wine)
+        for scope in SCOPES:
+            check_scope(wine, build, work, scope, setup, version, newer_setup, newer_version)
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         if xvfb is not None and xvfb.poll() is not None:
@@ -230,7 +431,8 @@ def main():
             xvfb.terminate()
             xvfb.wait(timeout=30)
     shutil.rmtree(prefix)
-    print(f"{setup.name}: installs, starts the program from the Start menu, uninstalls cleanly")
+    print(f"{setup.name}: installs for the current user and for all users, upgrades in place, "
+          "refuses to upgrade a running program, uninstalls cleanly")
 
 
 if __name__ == "__main__":
