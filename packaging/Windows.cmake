@@ -57,8 +57,13 @@ if(CMAKE_HOST_UNIX)
     add_test(NAME win_zip
         COMMAND Python3::Interpreter ${checks}/check_win_zip.py ${CMAKE_BINARY_DIR}
             ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR} ${CMAKE_OBJDUMP})
+    # With tests/win32's driver, the installer's pages are gone through once too.
+    set(driver)
+    if(TARGET listes_driver)
+        set(driver $<TARGET_FILE:listes_driver>)
+    endif()
     add_test(NAME win_installer
         COMMAND Python3::Interpreter ${checks}/check_win_installer.py ${CMAKE_BINARY_DIR}
-            ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/Testing/Temporary/win_installer)
+            ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/Testing/Temporary/win_installer ${driver})
     set_tests_properties(win_installer PROPERTIES TIMEOUT 300)
 endif()

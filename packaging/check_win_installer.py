@@ -10,8 +10,11 @@ the program running refuses and changes nothing; the entry's quiet uninstall lea
 the registry keys as they were before. A failure leaves the prefix, and a screenshot where a
 window was awaited, in WORK_DIR.
 
-    check_win_installer.py BUILD_DIR VERSION WORK_DIR
+    check_win_installer.py BUILD_DIR VERSION WORK_DIR [DRIVER.exe]
+
+With the driver (tests/win32's listes_driver.exe), once more through the pages, in French.
 """
+import json
 import os
 import re
 import select
@@ -239,8 +242,8 @@ def start_menu(scope):
     return common + r"\Microsoft\Windows\Start Menu\Programs"
 
 
-def shortcut(wine, scope):
-    pattern = (start_menu(scope) + "\\" + START_MENU_FOLDER + r"\Listes.lnk").replace("\\", "/")
+def shortcut(wine, scope, menu=START_MENU_FOLDER):
+    pattern = (start_menu(scope) + "\\" + menu + r"\Listes.lnk").replace("\\", "/")
     found = list((wine.prefix / "drive_c").glob(pattern))
     return found[0] if len(found) == 1 else None
 
@@ -249,40 +252,43 @@ def relative(windows_path):
     return windows_path.partition(":\\")[2].replace("\\", "/")
 
 
-def check_installed(wine, build, scope, version, before):
-    """The files, the shortcut and the uninstall entry of an installation in FOLDER, and
+def check_installed(wine, build, scope, version, before, folder=FOLDER, menu=START_MENU_FOLDER):
+    """The files, the shortcut and the uninstall entry of an installation in folder, and
     nothing else added since before: no other folder, no key in the other scope."""
-    folder = wine.unix_path(FOLDER)
-    present = sorted(p.name for p in folder.iterdir()) if folder.is_dir() else []
+    unix_folder = wine.unix_path(folder)
+    present = sorted(p.name for p in unix_folder.iterdir()) if unix_folder.is_dir() else []
     if present != sorted(INSTALLED):
-        raise Failure(f"{FOLDER} holds {present}, not {sorted(INSTALLED)}")
+        raise Failure(f"{folder} holds {present}, not {sorted(INSTALLED)}")
     for text in ("README.txt", "LICENSE.txt"):
-        if (folder / text).read_bytes() != (build / text).read_bytes():
+        if (unix_folder / text).read_bytes() != (build / text).read_bytes():
             raise Failure(f"the installed {text} differs from the one built")
-    link = shortcut(wine, scope)
+    link = shortcut(wine, scope, menu)
     if link is None:
-        raise Failure(f"no {START_MENU_FOLDER}\\Listes.lnk in the Start menu of {scope}")
-    target = FOLDER + r"\listes.exe"
+        raise Failure(f"no {menu}\\Listes.lnk in the Start menu of {scope}")
+    target = folder + r"\listes.exe"
     data = link.read_bytes()
     if target.encode("utf-16-le") not in data and target.encode("cp1252") not in data:
         raise Failure(f"the Start-menu shortcut does not lead to {target}")
 
+    # The folder and those above it that were not there, the shortcut and its folder.
     added = files(wine) - before[0]
-    wanted = {relative(FOLDER + "\\" + name) for name in INSTALLED}
-    wanted |= {"/".join(relative(FOLDER).split("/")[:i + 1]) for i in range(2)}
+    parts = relative(folder).split("/")
+    made = ["/".join(parts[:i]) for i in range(1, len(parts) + 1)]
+    made = [path for path in made if path not in before[0]]
+    wanted = set(made) | {relative(folder + "\\" + name) for name in INSTALLED}
     shortcut_path = str(link.relative_to(wine.prefix / "drive_c"))
     wanted |= {shortcut_path, str(Path(shortcut_path).parent)}
     if added != wanted:
         raise Failure(f"the installation added {sorted(added - wanted)} and not "
                       f"{sorted(wanted - added)}")
 
-    size = sum((folder / name).stat().st_size for name in INSTALLED)
-    uninstaller = f'"{FOLDER}\\Uninstall.exe"'
+    size = sum((unix_folder / name).stat().st_size for name in INSTALLED)
+    uninstaller = f'"{folder}\\Uninstall.exe"'
     wanted = {"DisplayName": "Listes", "DisplayVersion": version, "Publisher": publisher(),
-              "DisplayIcon": FOLDER + r"\listes.exe", "InstallLocation": FOLDER,
+              "DisplayIcon": folder + r"\listes.exe", "InstallLocation": folder,
               "UninstallString": uninstaller, "QuietUninstallString": uninstaller + " /S",
-              "NoModify": 1, "NoRepair": 1, "StartMenuFolder": START_MENU_FOLDER,
-              "FoldersMade": FOLDER.rsplit("\\", 1)[0]}
+              "NoModify": 1, "NoRepair": 1, "StartMenuFolder": menu,
+              "FoldersMade": folder.split("\\")[0] + "\\" + made[0].replace("/", "\\")}
     for root in SCOPES.values():
         entry = uninstall_entry(wine, root)
         if root != SCOPES[scope]:
@@ -305,8 +311,8 @@ def process_alive(pid):
         return False
 
 
-def program_window(wine, work):
-    """Waits for the installed program's window: (window id, process id)."""
+def program_window(wine, work, folder=FOLDER):
+    """Waits for the window of the program installed in folder: (window id, process id)."""
     def window():
         found = subprocess.run(
             ["xdotool", "search", "--onlyvisible", "--name", f"^{WINDOW_TITLE}$"],
@@ -324,7 +330,7 @@ def program_window(wine, work):
     if not pid.isdigit():
         raise Failure(f"the window {WINDOW_TITLE!r} names no process")
     command_line = Path(f"/proc/{pid}/cmdline").read_bytes().replace(b"\0", b" ").decode()
-    if FOLDER + r"\listes.exe" not in command_line:
+    if folder + r"\listes.exe" not in command_line:
         raise Failure(f"the window {WINDOW_TITLE!r} belongs to {command_line!r}")
     return window_id, pid
 
@@ -356,7 +362,7 @@ def check_upgrade_refused_while_running(wine, work, setup):
     close_program(wine, pid)
 
 
-def uninstall(wine, scope):
+def uninstall(wine, scope, folder=FOLDER):
     """Runs the entry's QuietUninstallString; the uninstaller copies itself to a temporary folder,
     starts the copy and ends at once: waits for the key and the folder to go."""
     command = uninstall_entry(wine, SCOPES[scope])["QuietUninstallString"]
@@ -364,12 +370,90 @@ def uninstall(wine, scope):
     wine.run("wine", program, *switches.split())
 
     def left():
-        return wine.unix_path(FOLDER).exists() or uninstall_entry(wine, SCOPES[scope])
+        return wine.unix_path(folder).exists() or uninstall_entry(wine, SCOPES[scope])
 
     try:
         wait_until(lambda: not left(), 60, "the uninstaller's end")
     except Failure as failure:
-        raise Failure(f"{failure}: {FOLDER} or the uninstall key is left") from None
+        raise Failure(f"{failure}: {folder} or the uninstall key is left") from None
+
+
+def check_back_as_before(wine, before):
+    after = state(wine)
+    if after != before:
+        added, removed = after[0] - before[0], before[0] - after[0]
+        keys = [key for key in REGISTRY if after[1][key] != before[1][key]]
+        raise Failure(f"after the uninstallation, files added: {sorted(added)}, files removed: "
+                      f"{sorted(removed)}, keys changed: {keys}")
+
+
+def french(wine, work):
+    """Wine's environment with French as the user's language, which Wine takes from the Unix
+    locale: made here from Debian's locale sources, since the machine may have only C."""
+    locales = work / "locale"
+    if not (locales / "fr_FR.UTF-8").is_dir():
+        locales.mkdir(parents=True, exist_ok=True)
+        done = subprocess.run(["localedef", "-i", "fr_FR", "-f", "UTF-8",
+                               str(locales / "fr_FR.UTF-8")], capture_output=True, text=True)
+        if done.returncode != 0:
+            raise Failure(f"localedef fr_FR.UTF-8 failed:\n{done.stdout}{done.stderr}")
+    return dict(wine.env, LOCPATH=str(locales), LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8")
+
+
+def ask_driver(wine, driver, *command):
+    lines = [line for line in wine.run("wine", str(driver), *command)[1].splitlines()
+             if line.startswith("{")]
+    return json.loads(lines[-1])
+
+
+def check_gui_install(wine, build, work, setup, version, driver):
+    """The installer's pages in French, each taken as it comes with Enter: for the current user,
+    into the default folder and Start-menu folder; the finish page's "Lancer Listes", ticked,
+    starts the program. The silent uninstall then leaves the prefix as it was."""
+    before = state(wine)
+    installer = subprocess.Popen(["wine", str(setup)], env=french(wine, work),
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        def wizard():
+            found = [window for window in ask_driver(wine, driver, "windows")["windows"]
+                     if window["exe"] == setup.name and window["class"] == "#32770"]
+            return found[0] if found else None
+
+        window = wait_until(wizard, 30, "the installer's window")
+        if window["text"] != "Installation de Listes":
+            raise Failure(f"the installer's window is {window['text']!r}, not in French")
+        x_window = wait_until(lambda: subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^Installation de Listes$"],
+            env=wine.env, capture_output=True, text=True, timeout=30).stdout.split(), 30,
+            "the installer's X window")[0]
+
+        def next_button():
+            box = ask_driver(wine, driver, "box", str(window["pid"]))["box"]
+            return {button["id"]: button["text"] for button in box["buttons"]}.get(1) if box \
+                else None
+
+        # Welcome, users and folder: Suivant, handled one after the other; the Start-menu
+        # page: Installer; once installed, the finish page: Fermer.
+        for presses, button in ((3, "&Installer"), (1, "&Fermer"), (1, None)):
+            # xdotool complains on stderr of the focus, with no window manager: not a fault.
+            subprocess.run(["xdotool", "key", "--window", x_window] + ["Return"] * presses,
+                           env=wine.env, check=True, timeout=30, stderr=subprocess.DEVNULL)
+            if button:
+                wait_until(lambda: next_button() == button, 60, f"the button {button!r}")
+        code = installer.wait(timeout=60)
+        if code != 0:
+            raise Failure(f"the installer ended with {code}")
+    finally:
+        if installer.poll() is None:
+            installer.kill()
+            installer.wait()
+    folder = uninstall_entry(wine, "HKCU")["InstallLocation"]
+    if not re.fullmatch(r"C:\\users\\[^\\]+\\AppData\\Local\\Programs\\Listes", folder):
+        raise Failure(f"the installation for the current user went to {folder}")
+    close_program(wine, program_window(wine, work, folder)[1])
+    check_installed(wine, build, "CurrentUser", version, before, folder, "Listes")
+    uninstall(wine, "CurrentUser", folder)
+    check_back_as_before(wine, before)
 
 
 def check_scope(wine, build, work, scope, setup, version, newer_setup, newer_version):
@@ -388,16 +472,12 @@ def check_scope(wine, build, work, scope, setup, version, newer_setup, newer_ver
         check_upgrade_refused_while_running(wine, work, newer_setup)
         check_installed(wine, build, scope, newer_version, before)
     uninstall(wine, scope)
-    after = state(wine)
-    if after != before:
-        added, removed = after[0] - before[0], before[0] - after[0]
-        keys = [key for key in REGISTRY if after[1][key] != before[1][key]]
-        raise Failure(f"after the uninstallation, files added: {sorted(added)}, files removed: "
-                      f"{sorted(removed)}, keys changed: {keys}")
+    check_back_as_before(wine, before)
 
 
 def main():
     build, version, work = Path(sys.argv[1]).resolve(), sys.argv[2], Path(sys.argv[3]).resolve()
+    driver = Path(sys.argv[4]).resolve() if len(sys.argv) > 4 else None
     work.mkdir(parents=True, exist_ok=True)
     (work / "installed-program.png").unlink(missing_ok=True)
     prefix = work / "wineprefix"
@@ -418,6 +498,8 @@ def main():
         wine.run("wineboot", "-i", seconds=120)
         for scope in SCOPES:
             check_scope(wine, build, work, scope, setup, version, newer_setup, newer_version)
+        if driver:
+            check_gui_install(wine, build, work, setup, version, driver)
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         if xvfb is not None and xvfb.poll() is not None:
@@ -431,8 +513,9 @@ def main():
             xvfb.terminate()
             xvfb.wait(timeout=30)
     shutil.rmtree(prefix)
-    print(f"{setup.name}: installs for the current user and for all users, upgrades in place, "
-          "refuses to upgrade a running program, uninstalls cleanly")
+    pages = ", and through its French pages" if driver else ""
+    print(f"{setup.name}: installs for the current user and for all users{pages}, upgrades in "
+          "place, refuses to upgrade a running program, uninstalls cleanly")
 
 
 if __name__ == "__main__":
