@@ -90,7 +90,7 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "${LISTES_PUBLISHER}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright © ${LISTES_COPYRIGHT}"
 
 LangString ProgramRunning ${LANG_ENGLISH} "Listes is running from $0.$\r$\n$\r$\nClose it, then click Retry."
-LangString ProgramRunning ${LANG_FRENCH} "Listes est ouvert depuis $0.$\r$\n$\r$\nFermez-le, puis cliquez sur Réessayer."
+LangString ProgramRunning ${LANG_FRENCH} "Listes est ouvert depuis $0.$\r$\n$\r$\nFermez-le, puis cliquez sur Recommencer."
 LangString ElevationRefused ${LANG_ENGLISH} "Installing for all users needs administrator rights."
 LangString ElevationRefused ${LANG_FRENCH} "L'installation pour tous les utilisateurs demande les droits d'administrateur."
 LangString EarlierNotRemoved ${LANG_ENGLISH} "The earlier installation in $EarlierFolder could not be removed."
@@ -113,7 +113,7 @@ Function ${UN}WriteErrorLine
     ${If} $R1 P<> 0
     ${AndIf} $R1 P<> -1
         StrCpy $R0 "$R0$\r$\n"
-        StrLen $R2 $R0
+        System::Call 'kernel32::lstrlenA(m R0)i.R2'
         System::Call 'kernel32::WriteFile(p R1, m R0, i R2, *i 0, p 0)'
     ${EndIf}
     Pop $R2
@@ -124,9 +124,10 @@ FunctionEnd
 !insertmacro WRITE_ERROR_LINE ""
 !insertmacro WRITE_ERROR_LINE "un."
 
-; Waits until the program at $0 is not running: true at once when it is not, or when it ends
-; while the user is asked to close it; false when the user cancels, or at once when silent.
-; A running program keeps its file open: it cannot be opened for writing, alone.
+; Pushes 0 when the program at $0 is not running, at once or once the user has closed it when
+; asked; 1 when it still runs, the user having cancelled or the installer being silent, after
+; saying why and setting the exit code. A running program's file cannot be opened for writing
+; by anyone else.
 !macro WAIT_PROGRAM_CLOSED UN
 Function ${UN}WaitProgramClosed
     Push $1
