@@ -241,10 +241,8 @@ Function SetScope
     ${IfNot} ${Errors}
         StrCpy $StartMenuFolder $1
     ${ElseIf} $EarlierFolder != ""
+        ; Empty from an installer that kept it elsewhere: the default, as the page gives it.
         ReadRegStr $StartMenuFolder SHCTX "${UNINSTALL_KEY}" "StartMenuFolder"
-        ${If} $StartMenuFolder == ""
-            StrCpy $StartMenuFolder ">Listes"
-        ${EndIf}
     ${Else}
         StrCpy $StartMenuFolder ""
     ${EndIf}
@@ -440,11 +438,12 @@ Section
     ${If} $StartMenuFolder == ""
         StrCpy $StartMenuFolder "Listes"
     ${EndIf}
+    ; Kept even when the user wanted no shortcut (">Listes"), for the next installer.
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "StartMenuFolder" "$StartMenuFolder"
     StrCpy $0 $StartMenuFolder 1
     ${If} $0 != ">"
         CreateDirectory "$SMPROGRAMS\$StartMenuFolder"
         CreateShortcut "$SMPROGRAMS\$StartMenuFolder\Listes.lnk" "$INSTDIR\listes.exe"
-        WriteRegStr SHCTX "${UNINSTALL_KEY}" "StartMenuFolder" "$StartMenuFolder"
     ${EndIf}
 SectionEnd
 
@@ -509,7 +508,9 @@ Section Uninstall
     StrCpy $1 $FoldersMade
     Call un.RemoveFolders
 
+    StrCpy $0 $StartMenuFolder 1
     ${If} $StartMenuFolder != ""
+    ${AndIf} $0 != ">"
         Delete "$SMPROGRAMS\$StartMenuFolder\Listes.lnk"
         ; The folder and its parents up to the Start menu's, each while it is empty.
         StrCpy $0 "$SMPROGRAMS\$StartMenuFolder"
