@@ -427,13 +427,19 @@ def check_gui_install(wine, build, work, setup, version, driver):
             env=wine.env, capture_output=True, text=True, timeout=30).stdout.split(), 30,
             "the installer's X window")[0]
 
-        def next_button():
+        def next_button(focused=False):
+            """The text of the wizard's Next button (id 1), or None; focused: once it has the
+            focus."""
             box = ask_driver(wine, driver, "box", str(window["pid"]))["box"]
-            return {button["id"]: button["text"] for button in box["buttons"]}.get(1) if box \
-                else None
+            if not box or (focused and box["focus_id"] != 1):
+                return None
+            return {button["id"]: button["text"] for button in box["buttons"]}.get(1)
 
-        # Welcome, users and folder: Suivant, handled one after the other; the Start-menu
-        # page: Installer; once installed, the finish page: Fermer.
+        # Welcome, users and folder: Suivant, each key taken in turn on the page that the one
+        # before it opened; the Start-menu page: Installer; once installed, the finish page:
+        # Fermer.
+        wait_until(lambda: next_button(focused=True) == "&Suivant >", 30,
+                   "the welcome page's Suivant, focused")
         for presses, button in ((3, "&Installer"), (1, "&Fermer"), (1, None)):
             # xdotool complains on stderr of the focus, with no window manager: not a fault.
             subprocess.run(["xdotool", "key", "--window", x_window] + ["Return"] * presses,

@@ -18,6 +18,7 @@
 ;                      asks for administrator rights when the installer has none
 ;   /STARTMENU=FOLDER  the Start-menu folder of the shortcut (Listes by default)
 ;   /D=FOLDER          the installation folder; last on the line, without quotes
+; (and /ELEVATED, which marks the copy that the installer starts with administrator rights)
 ; and for the uninstaller: /S, and /CURRENTUSER or /ALLUSERS when the registry cannot tell.
 ;
 ; An earlier installation of the same scope is found through its uninstall key: its folder and
