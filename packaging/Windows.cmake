@@ -1,6 +1,6 @@
 # The Windows program's packages: cpack makes listes-<version>-win64.zip and
-# listes-<version>-win64-setup.exe, an NSIS installer, from what cmake --install puts in one
-# folder: listes.exe, README.txt and LICENSE.txt. Included from the top-level CMakeLists.txt in a
+# listes-<version>-win64-setup.exe, an NSIS installer (listes.nsi), from what cmake --install puts
+# in one folder: listes.exe, README.txt and LICENSE.txt. Included from the top-level CMakeLists.txt in a
 # Windows build, after platform/win32/BackEnd.cmake.
 
 # The user's README (packaging/README-windows.txt, in French and English) and LICENSE as
@@ -109,21 +109,21 @@ set(CPACK_PACKAGE_FILE_NAME listes-${PROJECT_VERSION}-win64)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/WindowsCPack.cmake)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt)
-set(CPACK_PACKAGE_INSTALL_DIRECTORY Listes)
-set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Listes)
-# A Start-menu shortcut "Listes" to listes.exe, which lies in the installation folder itself.
-set(CPACK_PACKAGE_EXECUTABLES listes Listes)
-set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
-# Our copy of CPack's NSIS template, which makes a 64-bit installer.
+# The installer is our own script, listes.nsi, which CPack's NSIS generator runs through the short
+# NSIS.template.in with what the build knows; a test may run makensis on it with other values
+# first (-DLISTES_VERSION=...), as the defines below are only defaults.
 set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
-set(CPACK_NSIS_PACKAGE_NAME Listes)
-set(CPACK_NSIS_DISPLAY_NAME Listes)
-set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-set(CPACK_NSIS_MUI_ICON ${LISTES_ICON_FILE})
-set(CPACK_NSIS_MUI_UNIICON ${LISTES_ICON_FILE})
-set(CPACK_NSIS_INSTALLED_ICON_NAME listes.exe)
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+set(CPACK_LISTES_NSIS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/listes.nsi)
+set(CPACK_LISTES_NSIS_DEFINES ${CMAKE_BINARY_DIR}/listes-nsis.nsh)
+# The publisher is the holder of the copyright, without its year.
+string(REGEX REPLACE "^[0-9, -]+ " "" LISTES_PUBLISHER "${LISTES_COPYRIGHT}")
+file(CONFIGURE OUTPUT ${CPACK_LISTES_NSIS_DEFINES} CONTENT [[
+!define /ifndef LISTES_VERSION "@PROJECT_VERSION@"
+!define /ifndef LISTES_VERSION_QUAD "@LISTES_VERSION_QUAD@"
+!define /ifndef LISTES_PUBLISHER "@LISTES_PUBLISHER@"
+!define /ifndef LISTES_COPYRIGHT "@LISTES_COPYRIGHT@"
+!define /ifndef LISTES_ICON "@LISTES_ICON_FILE@"
+]] @ONLY)
 include(CPack)
 
 # Checks of what ships, run on the Linux host of a cross build: the program's resources and
@@ -139,8 +139,13 @@ if(CMAKE_HOST_UNIX)
     add_test(NAME win_zip
         COMMAND Python3::Interpreter ${checks}/check_win_zip.py ${CMAKE_BINARY_DIR}
             ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR} ${CMAKE_OBJDUMP})
+    # With the Windows end-to-end tests' driver, the installer's pages are gone through once too.
+    set(driver)
+    if(TARGET listes_driver)
+        set(driver $<TARGET_FILE:listes_driver>)
+    endif()
     add_test(NAME win_installer
         COMMAND Python3::Interpreter ${checks}/check_win_installer.py ${CMAKE_BINARY_DIR}
-            ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/Testing/Temporary/win_installer)
+            ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/Testing/Temporary/win_installer ${driver})
     set_tests_properties(win_installer PROPERTIES TIMEOUT 300)
 endif()

@@ -1,31 +1,48 @@
 #!/usr/bin/env python3
-"""Makes the installer with cpack and uses it under Wine as a Windows user would, on an X display
-and in a Wine prefix of its own: the silent install (/S) puts the program, its texts and the
-uninstaller under Program Files, a Start-menu shortcut and the uninstall key; the shortcut starts
-the installed program, whose window appears and closes; the silent uninstall leaves nothing.
-A failure leaves the prefix, and a screenshot where a window was awaited, in WORK_DIR.
+"""Makes the installer with cpack, and a newer one with makensis, and uses them under Wine as
+Windows users and their IT would, on an X display and in a Wine prefix of its own. For the
+current user, then for all users, each into a folder with blanks and accents and with a
+Start-menu folder of its own: the silent install (/S) puts the program, its texts and the
+uninstaller there, one shortcut in that Start-menu folder and a complete uninstall entry in that
+scope's registry, and nothing else; the shortcut starts the installed program; the same and the
+newer installer, without switches, find that installation and replace it in place; one that finds
+the program running refuses and changes nothing; the entry's quiet uninstall leaves the files and
+the registry keys as they were before. A failure leaves the prefix, and a screenshot where a
+window was awaited, in WORK_DIR.
 
-    check_win_installer.py BUILD_DIR VERSION WORK_DIR
+    check_win_installer.py BUILD_DIR VERSION WORK_DIR [DRIVER.exe]
+
+With the Windows end-to-end tests' driver (listes_driver.exe), once more through the pages, in French.
 """
+import json
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
-import time
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # nothing of the run lands in the source tree
 # The end-to-end tests' packages: their X session.
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "e2e"))
 
+from common.layout import LAYOUT  # noqa: E402
+from common.waits import Timeout, wait_for  # noqa: E402
 from common.xsession import XSession  # noqa: E402
 
-PROGRAM_DIR = r"C:\Program Files\Listes"
+# A folder and a Start-menu folder other than the defaults, with blanks and accents.
+FOLDER = r"C:\Programmes élèves\Mes Listes"
+START_MENU_FOLDER = "Mes outils"
 INSTALLED = ["listes.exe", "README.txt", "LICENSE.txt", "Uninstall.exe"]
-UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Listes"
-VENDOR_KEY = r"HKLM\Software\Listes"
-WINDOW_TITLE = "Form1"
+UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Listes"
+# What the installer may write to, in either scope: compared before and after.
+REGISTRY = [r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall",
+            r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall",
+            r"HKCU\Software\Listes", r"HKLM\Software\Listes"]
+SCOPES = {"CurrentUser": "HKCU", "AllUsers": "HKLM"}
+# The installer's exit code when it could change nothing.
+SETUP_FAILED = 2
 
 
 class Failure(Exception):
@@ -33,15 +50,11 @@ class Failure(Exception):
 
 
 def wait_until(condition, seconds, what):
-    """Polls condition until it gives something true, which it returns; fails after seconds."""
-    deadline = time.monotonic() + seconds
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise Failure(f"{what}: not within {seconds} s")
-        time.sleep(0.1)
+    """The end-to-end tests' wait, failing this check as the rest of it does."""
+    try:
+        return wait_for(condition, what, seconds)
+    except Timeout as timeout:
+        raise Failure(str(timeout)) from None
 
 
 class Wine:
@@ -73,14 +86,6 @@ class Wine:
         assert drive.upper() == "C"
         return self.prefix / "drive_c" / Path(*rest.split("\\"))
 
-    def has_key(self, key):
-        return self.run("wine", "reg", "query", key, check=False)[0] == 0
-
-    def value(self, key, name):
-        lines = self.run("wine", "reg", "query", key, "/v", name)[1].splitlines()
-        found = [line.split(None, 2) for line in lines if line.strip().startswith(name + " ")]
-        return found[0][2] if found and len(found[0]) == 3 else None
-
     def stop(self):
         self.run("wineserver", "-k", check=False, seconds=30)
         self.run("wineserver", "-w", check=False, seconds=30)
@@ -99,30 +104,181 @@ def make_installer(build, version, work):
     return setup
 
 
-def start_menu_shortcut(wine):
-    return wine.unix_path(r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Listes\Listes.lnk")
+def newer(version):
+    parts = [int(part) for part in version.split(".")]
+    parts[-1] += 1
+    return ".".join(map(str, parts))
 
 
-def check_installed(wine, build, version):
-    folder = wine.unix_path(PROGRAM_DIR)
-    present = sorted(p.name for p in folder.iterdir()) if folder.is_dir() else []
+def make_newer_installer(build, version, work):
+    """The same files as the build's under a higher version, made by makensis from our script
+    with the build's other values: (installer, its version)."""
+    stage, version = work / "newer", newer(version)
+    shutil.rmtree(stage, ignore_errors=True)
+    done = subprocess.run(["cmake", "--install", str(build), "--strip",
+                           "--prefix", str(stage / "files")],
+                          capture_output=True, text=True)
+    if done.returncode != 0:
+        raise Failure(f"cmake --install failed:\n{done.stdout}{done.stderr}")
+    setup = stage / f"listes-{version}-win64-setup.exe"
+    quad = ".".join((version.split(".") + ["0"] * 4)[:4])
+    done = subprocess.run(["makensis", "-V2", f"-DLISTES_VERSION={version}",
+                           f"-DLISTES_VERSION_QUAD={quad}", f"-DLISTES_FILES={stage / 'files'}",
+                           f"-DLISTES_OUTFILE={setup}", f"-X!include {build / 'listes-nsis.nsh'}",
+                           str(Path(__file__).with_name("listes.nsi"))],
+                          capture_output=True, text=True)
+    if done.returncode != 0 or not setup.is_file():
+        raise Failure(f"makensis failed:\n{done.stdout}{done.stderr}")
+    return setup, version
+
+
+def publisher():
+    """The holder of the copyright, as LICENSE names it, without its year."""
+    licence = (Path(__file__).resolve().parents[1] / "LICENSE").read_text()
+    holder = re.search(r"^Copyright \(c\) (.+)$", licence, re.MULTILINE).group(1)
+    return re.sub(r"^[0-9, -]+ ", "", holder)
+
+
+def check_setup_resources(setup, version):
+    """The installer's version resource, and a manifest that asks for no administrator rights:
+    elevation, when needed, is asked for by the installer itself."""
+    from check_win_resources import resource, version_node
+    (_, _, children), _ = version_node(resource(setup, 16, 1), 0)
+    strings = {}
+    for key, _, tables in children:
+        if key == "StringFileInfo":
+            for _, _, values in tables:
+                strings.update((k, v.decode("utf-16-le").rstrip("\0")) for k, v, _ in values)
+    wanted = {"ProductName": "Listes", "ProductVersion": version, "CompanyName": publisher()}
+    got = {name: strings.get(name) for name in wanted}
+    if got != wanted:
+        raise Failure(f"{setup.name}'s version resource gives {got}, not {wanted}")
+    manifest = resource(setup, 24, 1).decode()
+    if 'level="asInvoker"' not in manifest:
+        raise Failure(f"{setup.name}'s manifest asks for more than the invoker's rights")
+
+
+def installer_command(setup, *switches, folder=None):
+    """setup /S with switches, and /D=folder as the installer reads it: last and unquoted, which
+    Wine gives when the folder comes in pieces without blanks."""
+    command = ["wine", str(setup), "/S", *switches]
+    if folder:
+        command += f"/D={folder}".split(" ")
+    return command
+
+
+def registry(wine):
+    """The keys of REGISTRY as reg export writes them, or None for one that does not exist."""
+    state = {}
+    for key in REGISTRY:
+        exported = wine.prefix.parent / "export.reg"
+        code = wine.run("wine", "reg", "export", key, str(exported), "/y", check=False)[0]
+        state[key] = exported.read_bytes().decode("utf-16") if code == 0 else None
+        exported.unlink(missing_ok=True)
+    return state
+
+
+def uninstall_entry(wine, root):
+    """The values of the uninstall key under root: {name: text or number}, or None."""
+    text = registry(wine)[rf"{root}\Software\Microsoft\Windows\CurrentVersion\Uninstall"] or ""
+    values, inside = None, False
+    for line in text.splitlines():
+        if line.startswith("["):
+            inside = line.rstrip().endswith(r"\Uninstall\Listes]")
+            if inside:
+                values = {}
+            continue
+        found = re.match(r'^"((?:[^"\\]|\\.)*)"=(.*)$', line) if inside else None
+        if found:
+            name, data = found.group(1), found.group(2)
+            if data.startswith("dword:"):
+                values[name] = int(data[6:], 16)
+            else:
+                values[name] = re.sub(r"\\(.)", r"\1", data[1:-1])
+    return values
+
+
+def files(wine):
+    """Every file and folder under drive_c, but the temporary folders' contents."""
+    drive = wine.prefix / "drive_c"
+    temporary = [drive / "windows" / "temp", *drive.glob("users/*/Temp"),
+                 *drive.glob("users/*/AppData/Local/Temp")]
+    found = set()
+    for path in drive.rglob("*"):
+        if not any(path.is_relative_to(folder) and path != folder for folder in temporary):
+            found.add(str(path.relative_to(drive)))
+    return found
+
+
+def state(wine):
+    return files(wine), registry(wine)
+
+
+def start_menu(scope):
+    common = "ProgramData" if scope == "AllUsers" else r"users\*\AppData\Roaming"
+    return common + r"\Microsoft\Windows\Start Menu\Programs"
+
+
+def shortcut(wine, scope, menu=START_MENU_FOLDER):
+    pattern = (start_menu(scope) + "\\" + menu + r"\Listes.lnk").replace("\\", "/")
+    found = list((wine.prefix / "drive_c").glob(pattern))
+    return found[0] if len(found) == 1 else None
+
+
+def relative(windows_path):
+    return windows_path.partition(":\\")[2].replace("\\", "/")
+
+
+def check_installed(wine, build, scope, version, before, folder=FOLDER, menu=START_MENU_FOLDER):
+    """The files, the shortcut and the uninstall entry of an installation in folder, and
+    nothing else added since before: no other folder, no key in the other scope."""
+    unix_folder = wine.unix_path(folder)
+    present = sorted(p.name for p in unix_folder.iterdir()) if unix_folder.is_dir() else []
     if present != sorted(INSTALLED):
-        raise Failure(f"{PROGRAM_DIR} holds {present}, not {sorted(INSTALLED)}")
+        raise Failure(f"{folder} holds {present}, not {sorted(INSTALLED)}")
     for text in ("README.txt", "LICENSE.txt"):
-        if (folder / text).read_bytes() != (build / text).read_bytes():
+        if (unix_folder / text).read_bytes() != (build / text).read_bytes():
             raise Failure(f"the installed {text} differs from the one built")
-    shortcut = start_menu_shortcut(wine)
-    if not shortcut.is_file():
-        raise Failure(f"no Start-menu shortcut {shortcut.name}")
-    target = PROGRAM_DIR + r"\listes.exe"
-    link = shortcut.read_bytes()
-    if target.encode("utf-16-le") not in link and target.encode() not in link:
+    link = shortcut(wine, scope, menu)
+    if link is None:
+        raise Failure(f"no {menu}\\Listes.lnk in the Start menu of {scope}")
+    target = folder + r"\listes.exe"
+    data = link.read_bytes()
+    if target.encode("utf-16-le") not in data and target.encode("cp1252") not in data:
         raise Failure(f"the Start-menu shortcut does not lead to {target}")
-    for name, wanted in (("DisplayName", "Listes"), ("DisplayVersion", version),
-                         ("UninstallString", f'"{PROGRAM_DIR}\\Uninstall.exe"')):
-        got = wine.value(UNINSTALL_KEY, name)
-        if got != wanted:
-            raise Failure(f"{UNINSTALL_KEY} {name} is {got!r}, not {wanted!r}")
+
+    # The folder and those above it that were not there, the shortcut and its folder.
+    added = files(wine) - before[0]
+    parts = relative(folder).split("/")
+    made = ["/".join(parts[:i]) for i in range(1, len(parts) + 1)]
+    made = [path for path in made if path not in before[0]]
+    wanted = set(made) | {relative(folder + "\\" + name) for name in INSTALLED}
+    shortcut_path = str(link.relative_to(wine.prefix / "drive_c"))
+    wanted |= {shortcut_path, str(Path(shortcut_path).parent)}
+    if added != wanted:
+        raise Failure(f"the installation added {sorted(added - wanted)} and not "
+                      f"{sorted(wanted - added)}")
+
+    size = sum((unix_folder / name).stat().st_size for name in INSTALLED)
+    uninstaller = f'"{folder}\\Uninstall.exe"'
+    wanted = {"DisplayName": "Listes", "DisplayVersion": version, "Publisher": publisher(),
+              "DisplayIcon": folder + r"\listes.exe", "InstallLocation": folder,
+              "UninstallString": uninstaller, "QuietUninstallString": uninstaller + " /S",
+              "NoModify": 1, "NoRepair": 1, "StartMenuFolder": menu,
+              "FoldersMade": folder.split("\\")[0] + "\\" + made[0].replace("/", "\\")}
+    for root in SCOPES.values():
+        entry = uninstall_entry(wine, root)
+        if root != SCOPES[scope]:
+            if entry is not None:
+                raise Failure(f"an installation for {scope} wrote {root}\\{UNINSTALL_KEY}")
+            continue
+        if entry is None:
+            raise Failure(f"no {root}\\{UNINSTALL_KEY}")
+        estimated = entry.pop("EstimatedSize", None)
+        if entry != wanted:
+            raise Failure(f"{root}\\{UNINSTALL_KEY} holds {entry}, not {wanted}")
+        if estimated is None or abs(estimated - size / 1024) > 1:
+            raise Failure(f"EstimatedSize is {estimated} KiB for {size} bytes")
 
 
 def process_alive(pid):
@@ -132,18 +288,16 @@ def process_alive(pid):
         return False
 
 
-def check_program_starts(wine, work):
-    """Starts the program from the Start-menu shortcut, waits for its window, closes it."""
-    wine.run("wine", "start", "/unix", str(start_menu_shortcut(wine)))
-
+def program_window(wine, work, folder=FOLDER):
+    """Waits for the window of the program installed in folder: (window id, process id)."""
     def window():
         found = subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--name", f"^{WINDOW_TITLE}$"],
+            ["xdotool", "search", "--onlyvisible", "--name", f"^{LAYOUT.caption}$"],
             env=wine.env, capture_output=True, text=True, timeout=30).stdout.split()
         return found[0] if found else None
 
     try:
-        window_id = wait_until(window, 30, f"the installed program's window {WINDOW_TITLE!r}")
+        window_id = wait_until(window, 30, f"the installed program's window {LAYOUT.caption!r}")
     except Failure:
         subprocess.run(["import", "-window", "root", str(work / "installed-program.png")],
                        env=wine.env, timeout=30)
@@ -151,33 +305,162 @@ def check_program_starts(wine, work):
     pid = subprocess.run(["xdotool", "getwindowpid", window_id], env=wine.env,
                          capture_output=True, text=True, timeout=30).stdout.strip()
     if not pid.isdigit():
-        raise Failure(f"the window {WINDOW_TITLE!r} names no process")
+        raise Failure(f"the window {LAYOUT.caption!r} names no process")
     command_line = Path(f"/proc/{pid}/cmdline").read_bytes().replace(b"\0", b" ").decode()
-    if PROGRAM_DIR + r"\listes.exe" not in command_line:
-        raise Failure(f"the window {WINDOW_TITLE!r} belongs to {command_line!r}")
+    if folder + r"\listes.exe" not in command_line:
+        raise Failure(f"the window {LAYOUT.caption!r} belongs to {command_line!r}")
+    return window_id, pid
+
+
+def close_program(wine, pid):
     # The same message as the window's close box: WM_CLOSE.
     wine.run("wine", "taskkill", "/im", "listes.exe")
     wait_until(lambda: not process_alive(pid), 30, "the installed program's end after WM_CLOSE")
 
 
-def leftovers(wine):
-    """What the uninstaller has not removed yet: folders first, then the registry keys."""
-    folders = [wine.unix_path(PROGRAM_DIR), start_menu_shortcut(wine).parent]
-    left = [str(folder) for folder in folders if folder.exists()]
-    return left or [key for key in (UNINSTALL_KEY, VENDOR_KEY) if wine.has_key(key)]
+def check_program_starts(wine, work, scope):
+    """Starts the program from the Start-menu shortcut, waits for its window, closes it."""
+    wine.run("wine", "start", "/unix", str(shortcut(wine, scope)))
+    close_program(wine, program_window(wine, work)[1])
 
 
-def check_uninstalls(wine):
-    # The uninstaller copies itself to a temporary folder, starts the copy and ends at once.
-    wine.run("wine", PROGRAM_DIR + r"\Uninstall.exe", "/S")
+def check_upgrade_refused_while_running(wine, work, setup):
+    """A silent upgrade while the program runs: exit code SETUP_FAILED, a line that says why,
+    and the installation as it was."""
+    wine.run("wine", "start", "/unix", str(wine.unix_path(FOLDER + r"\listes.exe")))
+    pid = program_window(wine, work)[1]
+    before = state(wine)
+    code, output = wine.run(*installer_command(setup), check=False)
+    if code != SETUP_FAILED or "is running" not in output:
+        raise Failure(f"the upgrade with Listes running ended with {code}, not {SETUP_FAILED}, "
+                      f"and wrote {output!r}")
+    if state(wine) != before:
+        raise Failure("the upgrade with Listes running changed the installation")
+    close_program(wine, pid)
+
+
+def uninstall(wine, scope, folder=FOLDER):
+    """Runs the entry's QuietUninstallString; the uninstaller copies itself to a temporary folder,
+    starts the copy and ends at once: waits for the key and the folder to go."""
+    command = uninstall_entry(wine, SCOPES[scope])["QuietUninstallString"]
+    program, switches = re.fullmatch(r'"([^"]+)"(.*)', command).groups()
+    wine.run("wine", program, *switches.split())
+
+    def left():
+        return wine.unix_path(folder).exists() or uninstall_entry(wine, SCOPES[scope])
+
     try:
-        wait_until(lambda: not leftovers(wine), 60, "the uninstaller's removal of everything")
+        wait_until(lambda: not left(), 60, "the uninstaller's end")
     except Failure as failure:
-        raise Failure(f"{failure}; left: {', '.join(leftovers(wine))}") from None
+        raise Failure(f"{failure}: {folder} or the uninstall key is left") from None
+
+
+def check_back_as_before(wine, before):
+    after = state(wine)
+    if after != before:
+        added, removed = after[0] - before[0], before[0] - after[0]
+        keys = [key for key in REGISTRY if after[1][key] != before[1][key]]
+        raise Failure(f"after the uninstallation, files added: {sorted(added)}, files removed: "
+                      f"{sorted(removed)}, keys changed: {keys}")
+
+
+def french(wine, work):
+    """Wine's environment with French as the user's language, which Wine takes from the Unix
+    locale: made here from Debian's locale sources, since the machine may have only C."""
+    locales = work / "locale"
+    if not (locales / "fr_FR.UTF-8").is_dir():
+        locales.mkdir(parents=True, exist_ok=True)
+        done = subprocess.run(["localedef", "-i", "fr_FR", "-f", "UTF-8",
+                               str(locales / "fr_FR.UTF-8")], capture_output=True, text=True)
+        if done.returncode != 0:
+            raise Failure(f"localedef fr_FR.UTF-8 failed:\n{done.stdout}{done.stderr}")
+    return dict(wine.env, LOCPATH=str(locales), LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8")
+
+
+def ask_driver(wine, driver, *command):
+    lines = [line for line in wine.run("wine", str(driver), *command)[1].splitlines()
+             if line.startswith("{")]
+    return json.loads(lines[-1])
+
+
+def check_gui_install(wine, build, work, setup, version, driver):
+    """The installer's pages in French, each taken as it comes with Enter: for the current user,
+    into the default folder and Start-menu folder; the finish page's "Lancer Listes", ticked,
+    starts the program. The silent uninstall then leaves the prefix as it was."""
+    before = state(wine)
+    installer = subprocess.Popen(["wine", str(setup)], env=french(wine, work),
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        def wizard():
+            found = [window for window in ask_driver(wine, driver, "windows")["windows"]
+                     if window["exe"] == setup.name and window["class"] == "#32770"]
+            return found[0] if found else None
+
+        window = wait_until(wizard, 30, "the installer's window")
+        if window["text"] != "Installation de Listes":
+            raise Failure(f"the installer's window is {window['text']!r}, not in French")
+        x_window = wait_until(lambda: subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^Installation de Listes$"],
+            env=wine.env, capture_output=True, text=True, timeout=30).stdout.split(), 30,
+            "the installer's X window")[0]
+
+        def next_button(focused=False):
+            """The text of the wizard's Next button (id 1), or None; focused: once it has the
+            focus."""
+            box = ask_driver(wine, driver, "box", str(window["pid"]))["box"]
+            if not box or (focused and box["focus_id"] != 1):
+                return None
+            return {button["id"]: button["text"] for button in box["buttons"]}.get(1)
+
+        # Welcome, users and folder: Suivant, each key taken in turn on the page that the one
+        # before it opened; the Start-menu page: Installer; once installed, the finish page:
+        # Fermer.
+        wait_until(lambda: next_button(focused=True) == "&Suivant >", 30,
+                   "the welcome page's Suivant, focused")
+        for presses, button in ((3, "&Installer"), (1, "&Fermer"), (1, None)):
+            # xdotool complains on stderr of the focus, with no window manager: not a fault.
+            subprocess.run(["xdotool", "key", "--window", x_window] + ["Return"] * presses,
+                           env=wine.env, check=True, timeout=30, stderr=subprocess.DEVNULL)
+            if button:
+                wait_until(lambda: next_button() == button, 60, f"the button {button!r}")
+        code = installer.wait(timeout=60)
+        if code != 0:
+            raise Failure(f"the installer ended with {code}")
+    finally:
+        if installer.poll() is None:
+            installer.kill()
+            installer.wait()
+    folder = uninstall_entry(wine, "HKCU")["InstallLocation"]
+    if not re.fullmatch(r"C:\\users\\[^\\]+\\AppData\\Local\\Programs\\Listes", folder):
+        raise Failure(f"the installation for the current user went to {folder}")
+    close_program(wine, program_window(wine, work, folder)[1])
+    check_installed(wine, build, "CurrentUser", version, before, folder, "Listes")
+    uninstall(wine, "CurrentUser", folder)
+    check_back_as_before(wine, before)
+
+
+def check_scope(wine, build, work, scope, setup, version, newer_setup, newer_version):
+    """Installs for scope into FOLDER, upgrades with the same and a newer installer, which find
+    the installation themselves, and uninstalls: the prefix is then as it was before."""
+    before = state(wine)
+    wine.run(*installer_command(setup, f"/{scope.upper()}",
+                                f"/STARTMENU={START_MENU_FOLDER}", folder=FOLDER))
+    check_installed(wine, build, scope, version, before)
+    if scope == "CurrentUser":
+        check_program_starts(wine, work, scope)
+    for again, again_version in ((setup, version), (newer_setup, newer_version)):
+        wine.run(*installer_command(again))
+        check_installed(wine, build, scope, again_version, before)
+    if scope == "CurrentUser":
+        check_upgrade_refused_while_running(wine, work, newer_setup)
+        check_installed(wine, build, scope, newer_version, before)
+    uninstall(wine, scope)
+    check_back_as_before(wine, before)
 
 
 def main():
     build, version, work = Path(sys.argv[1]).resolve(), sys.argv[2], Path(sys.argv[3]).resolve()
+    driver = Path(sys.argv[4]).resolve() if len(sys.argv) > 4 else None
     work.mkdir(parents=True, exist_ok=True)
     (work / "installed-program.png").unlink(missing_ok=True)
     prefix = work / "wineprefix"
@@ -189,16 +472,19 @@ def main():
     prefix.mkdir()
     try:
         setup = make_installer(build, version, work)
+        check_setup_resources(setup, version)
+        newer_setup, newer_version = make_newer_installer(build, version, work)
         # An X server on a free display of its own, ended however this run ends.
         with XSession(1280, 1024, window_manager=False) as display:
             wine = Wine(prefix, display.env["DISPLAY"])
             try:
                 wine.run("wineserver", "-p")
                 wine.run("wineboot", "-i", seconds=120)
-                wine.run("wine", str(setup), "/S")
-                check_installed(wine, build, version)
-                check_program_starts(wine, work)
-                check_uninstalls(wine)
+                for scope in SCOPES:
+                    check_scope(wine, build, work, scope, setup, version, newer_setup,
+                                newer_version)
+                if driver:
+                    check_gui_install(wine, build, work, setup, version, driver)
             finally:
                 wine.stop()
     except Failure as failure:
@@ -206,7 +492,9 @@ def main():
         print(f"The Wine prefix is left in {prefix}", file=sys.stderr)
         sys.exit(1)
     shutil.rmtree(prefix)
-    print(f"{setup.name}: installs, starts the program from the Start menu, uninstalls cleanly")
+    pages = ", and through its French pages" if driver else ""
+    print(f"{setup.name}: installs for the current user and for all users{pages}, upgrades in "
+          "place, refuses to upgrade a running program, uninstalls cleanly")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,537 @@
+; The Windows installer of Listes: makensis makes listes-<version>-win64-setup.exe from it.
+;
+; Defines that makensis must be given (CPack's NSIS.template.in and the configured
+; listes-nsis.nsh give them; a test may give others first, with -D):
+;   LISTES_VERSION        the version shown, 1.2.3
+;   LISTES_VERSION_QUAD   the same in four parts for the version resource, 1.2.3.0
+;   LISTES_PUBLISHER      the copyright holder of LICENSE
+;   LISTES_COPYRIGHT      its year and holder, as LICENSE gives them
+;   LISTES_ICON           the program's .ico
+;   LISTES_FILES          the folder that holds listes.exe, README.txt and LICENSE.txt
+;   LISTES_OUTFILE        the installer to make
+;
+; Switches, for the installer:
+;   /S                 silent; the exit code is 0 on success, 2 when nothing could be done
+;   /CURRENTUSER       for the current user only (the default): no administrator rights,
+;                      under the user's programs folder, registered in HKCU
+;   /ALLUSERS          for every user of the machine: under Program Files, registered in HKLM;
+;                      asks for administrator rights when the installer has none
+;   /STARTMENU=FOLDER  the Start-menu folder of the shortcut (Listes by default)
+;   /D=FOLDER          the installation folder; last on the line, without quotes
+; (and /ELEVATED, which marks the copy that the installer starts with administrator rights)
+; and for the uninstaller: /S, and /CURRENTUSER or /ALLUSERS when the registry cannot tell.
+;
+; An earlier installation of the same scope is found through its uninstall key: its folder and
+; Start-menu folder become the defaults, and its own uninstaller removes it, files, shortcut and
+; key, just before the new files are written.
+
+Unicode true
+Target amd64-unicode
+
+!include MUI2.nsh
+!include LogicLib.nsh
+!include FileFunc.nsh
+!include nsDialogs.nsh
+!include WordFunc.nsh
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Listes"
+!define SETUP_FAILED 2
+
+Name "Listes"
+OutFile "${LISTES_OUTFILE}"
+; The folder is chosen in .onInit, from the scope and any earlier installation.
+InstallDir ""
+RequestExecutionLevel user
+ManifestDPIAware true
+ManifestSupportedOS all
+SetCompressor /SOLID lzma
+BrandingText " "
+ShowInstDetails show
+ShowUninstDetails show
+
+VIProductVersion "${LISTES_VERSION_QUAD}"
+VIFileVersion "${LISTES_VERSION_QUAD}"
+
+Var Scope           ; AllUsers or CurrentUser
+Var ScopeSwitch     ; the scope given on the command line, or empty
+Var FolderGiven     ; 1 when /D= named the folder
+Var EarlierFolder   ; the folder of an earlier installation of the same scope, or empty
+Var StartMenuFolder ; as the Start-menu page gives it: ">..." for no shortcut
+Var FoldersMade     ; the outermost folder that an installation made
+Var ScopePage.AllUsers
+
+!define MUI_ICON "${LISTES_ICON}"
+!define MUI_UNICON "${LISTES_ICON}"
+!define MUI_ABORTWARNING
+
+!insertmacro MUI_PAGE_WELCOME
+Page custom ScopePageShow ScopePageLeave
+!insertmacro MUI_PAGE_DIRECTORY
+!define MUI_STARTMENUPAGE_DEFAULTFOLDER "Listes"
+!insertmacro MUI_PAGE_STARTMENU Listes $StartMenuFolder
+!insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_FUNCTION StartListes
+!insertmacro MUI_PAGE_FINISH
+
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+
+; Unlocks the scope page's texts in the language files.
+!define MULTIUSER_INSTALLMODEPAGE
+; The first is the one for systems in neither language.
+!insertmacro MUI_LANGUAGE "English"
+!insertmacro MUI_LANGUAGE "French"
+
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "Listes"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${LISTES_VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${LISTES_VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "Listes ${LISTES_VERSION} setup"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "${LISTES_PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright © ${LISTES_COPYRIGHT}"
+
+LangString ProgramRunning ${LANG_ENGLISH} "Listes is running from $0.$\r$\n$\r$\nClose it, then click Retry."
+LangString ProgramRunning ${LANG_FRENCH} "Listes est ouvert depuis $0.$\r$\n$\r$\nFermez-le, puis cliquez sur Recommencer."
+LangString ElevationRefused ${LANG_ENGLISH} "Installing for all users needs administrator rights."
+LangString ElevationRefused ${LANG_FRENCH} "L'installation pour tous les utilisateurs demande les droits d'administrateur."
+LangString EarlierNotRemoved ${LANG_ENGLISH} "The earlier installation in $EarlierFolder could not be removed."
+LangString EarlierNotRemoved ${LANG_FRENCH} "L'installation précédente dans $EarlierFolder n'a pas pu être supprimée."
+
+; Writes one line, in English for the scripts that read it, to the standard error of the
+; installer (the console it was started from, when it has no redirected one) and to the details.
+!macro WRITE_ERROR_LINE UN
+Function ${UN}WriteErrorLine
+    Exch $R0
+    Push $R1
+    Push $R2
+    DetailPrint "$R0"
+    System::Call 'kernel32::GetStdHandle(i -12)p.R1'
+    ${If} $R1 P= 0
+    ${OrIf} $R1 P= -1
+        System::Call 'kernel32::AttachConsole(i -1)'
+        System::Call 'kernel32::GetStdHandle(i -12)p.R1'
+    ${EndIf}
+    ${If} $R1 P<> 0
+    ${AndIf} $R1 P<> -1
+        StrCpy $R0 "$R0$\r$\n"
+        System::Call 'kernel32::lstrlenA(m R0)i.R2'
+        System::Call 'kernel32::WriteFile(p R1, m R0, i R2, *i 0, p 0)'
+    ${EndIf}
+    Pop $R2
+    Pop $R1
+    Pop $R0
+FunctionEnd
+!macroend
+!insertmacro WRITE_ERROR_LINE ""
+!insertmacro WRITE_ERROR_LINE "un."
+
+; Pushes 0 when the program at $0 is not running, at once or once the user has closed it when
+; asked; 1 when it still runs, the user having cancelled or the installer being silent, after
+; saying why and setting the exit code. A running program's file cannot be opened for writing
+; by anyone else.
+!macro WAIT_PROGRAM_CLOSED UN
+Function ${UN}WaitProgramClosed
+    Push $1
+    StrCpy $1 0
+    try:
+    ${If} ${FileExists} "$0"
+        System::Call 'kernel32::CreateFileW(w r0, i 0x40000000, i 0, p 0, i 3, i 0x80, p 0)p.r1'
+        ${If} $1 P<> -1
+            System::Call 'kernel32::CloseHandle(p r1)'
+            StrCpy $1 0
+        ${Else}
+            MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(ProgramRunning)" /SD IDCANCEL IDRETRY try
+            Push "Listes is running from $0: close it and try again. Nothing was changed."
+            Call ${UN}WriteErrorLine
+            SetErrorLevel ${SETUP_FAILED}
+            StrCpy $1 1
+        ${EndIf}
+    ${EndIf}
+    Exch $1
+FunctionEnd
+!macroend
+!insertmacro WAIT_PROGRAM_CLOSED ""
+!insertmacro WAIT_PROGRAM_CLOSED "un."
+
+; Runs this program again with administrator rights and the parameters on the stack, waits for
+; it and gives its exit code, or "" when the user refused the rights.
+!macro RUN_ELEVATED UN
+Function ${UN}RunElevated
+    Exch $0
+    Push $1
+    Push $2
+    ; SHELLEXECUTEINFOW, 112 bytes: the verb runas, and the process kept to wait for
+    ; (SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC).
+    System::Call '*(i 112, i 0x140, p $HWNDPARENT, w "runas", w "$EXEPATH", w r0, p 0, i 1, i 0, p 0, p 0, p 0, p 0, i 0, i 0, p 0, p 0)p.r1'
+    System::Call 'shell32::ShellExecuteExW(p r1)i.r2'
+    ${If} $2 <> 0
+        System::Call '*$1(i, i, p, p, p, p, p, i, i, p, p, p, p, i, i, p, p.r2)'
+        System::Call 'kernel32::WaitForSingleObject(p r2, i -1)'
+        System::Call 'kernel32::GetExitCodeProcess(p r2, *i .r0)'
+        System::Call 'kernel32::CloseHandle(p r2)'
+    ${Else}
+        StrCpy $0 ""
+    ${EndIf}
+    System::Free $1
+    Pop $2
+    Pop $1
+    Exch $0
+FunctionEnd
+!macroend
+!insertmacro RUN_ELEVATED ""
+!insertmacro RUN_ELEVATED "un."
+
+; Removes the folder $0 and the ones above it up to $1, the outermost that an installation made,
+; each while it is empty.
+!macro REMOVE_FOLDERS UN
+Function ${UN}RemoveFolders
+    ${Do}
+        ClearErrors
+        RMDir "$0"
+        ${If} ${Errors}
+        ${OrIf} $0 == $1
+        ${OrIf} $1 == ""
+            ${Break}
+        ${EndIf}
+        ${GetParent} "$0" $0
+    ${Loop}
+FunctionEnd
+!macroend
+!insertmacro REMOVE_FOLDERS ""
+!insertmacro REMOVE_FOLDERS "un."
+
+; The scope's shell folders and registry root, the earlier installation of that scope, and the
+; folder and Start-menu folder it gives, unless the command line named them.
+Function SetScope
+    ${If} $Scope == AllUsers
+        SetShellVarContext all
+    ${Else}
+        SetShellVarContext current
+    ${EndIf}
+    ReadRegStr $EarlierFolder SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $EarlierFolder == ""
+        ; An installer that wrote no InstallLocation: its uninstaller's folder.
+        ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "UninstallString"
+        ${If} $0 != ""
+            StrCpy $1 $0 1
+            ${If} $1 == '"'
+                StrCpy $0 $0 "" 1
+                StrCpy $0 $0 -1
+            ${EndIf}
+            ${GetParent} $0 $EarlierFolder
+        ${EndIf}
+    ${EndIf}
+    ${If} $FolderGiven != 1
+        ${If} $EarlierFolder != ""
+            StrCpy $INSTDIR $EarlierFolder
+        ${ElseIf} $Scope == AllUsers
+            StrCpy $INSTDIR "$PROGRAMFILES64\Listes"
+        ${Else}
+            GetKnownFolderPath $INSTDIR {5CD7AEE2-2219-4A67-B85D-6C9CE15660CB} ; UserProgramFiles
+            ${If} $INSTDIR == ""
+                StrCpy $INSTDIR "$LOCALAPPDATA\Programs"
+            ${EndIf}
+            StrCpy $INSTDIR "$INSTDIR\Listes"
+        ${EndIf}
+    ${EndIf}
+    ; /STARTMENU="Mes outils" or "/STARTMENU=Mes outils".
+    ${GetParameters} $0
+    ${WordReplace} $0 '"' '' "+" $0
+    ClearErrors
+    ${GetOptions} $0 "/STARTMENU=" $1
+    ${IfNot} ${Errors}
+        StrCpy $StartMenuFolder $1
+    ${ElseIf} $EarlierFolder != ""
+        ; Empty from an installer that kept it elsewhere: the default, as the page gives it.
+        ReadRegStr $StartMenuFolder SHCTX "${UNINSTALL_KEY}" "StartMenuFolder"
+    ${Else}
+        StrCpy $StartMenuFolder ""
+    ${EndIf}
+FunctionEnd
+
+; Hands the installation to a copy of the installer with administrator rights when all users
+; are chosen and this one has none; ends this one with its exit code.
+Function ElevateForAllUsers
+    ${If} $Scope != AllUsers
+        Return
+    ${EndIf}
+    UserInfo::GetAccountType
+    Pop $0
+    ${If} $0 == Admin
+        Return
+    ${EndIf}
+    ${GetParameters} $0
+    ${If} $FolderGiven == 1
+        StrCpy $0 "$0 /ALLUSERS /ELEVATED /D=$INSTDIR"
+    ${Else}
+        StrCpy $0 "$0 /ALLUSERS /ELEVATED"
+    ${EndIf}
+    HideWindow
+    Push $0
+    Call RunElevated
+    Pop $0
+    ${If} $0 == ""
+        ShowWindow $HWNDPARENT ${SW_SHOW}
+        MessageBox MB_OK|MB_ICONSTOP "$(ElevationRefused)" /SD IDOK
+        Push "Installing for all users needs administrator rights, which were refused."
+        Call WriteErrorLine
+        ${If} ${Silent}
+            SetErrorLevel ${SETUP_FAILED}
+            Quit
+        ${EndIf}
+        Abort
+    ${EndIf}
+    SetErrorLevel $0
+    Quit
+FunctionEnd
+
+Function .onInit
+    ${If} $INSTDIR != ""
+        StrCpy $FolderGiven 1
+    ${EndIf}
+    ${GetParameters} $0
+    ClearErrors
+    ${GetOptions} $0 "/CURRENTUSER" $1
+    ${IfNot} ${Errors}
+        StrCpy $ScopeSwitch CurrentUser
+    ${EndIf}
+    ; The elevated copy of an installer that was given /CURRENTUSER, then chose all users.
+    ClearErrors
+    ${GetOptions} $0 "/ALLUSERS" $1
+    ${IfNot} ${Errors}
+        StrCpy $ScopeSwitch AllUsers
+    ${EndIf}
+    ${If} $ScopeSwitch != ""
+        StrCpy $Scope $ScopeSwitch
+    ${Else}
+        ; Where the earlier installation is, this user's first.
+        ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "UninstallString"
+        ReadRegStr $2 HKLM "${UNINSTALL_KEY}" "UninstallString"
+        ${If} $1 == ""
+        ${AndIf} $2 != ""
+            StrCpy $Scope AllUsers
+        ${Else}
+            StrCpy $Scope CurrentUser
+        ${EndIf}
+    ${EndIf}
+    Call SetScope
+    ${If} $ScopeSwitch == AllUsers
+    ${OrIf} ${Silent}
+        Call ElevateForAllUsers
+    ${EndIf}
+FunctionEnd
+
+Function ScopePageShow
+    ${If} $ScopeSwitch != ""
+        Abort
+    ${EndIf}
+    !insertmacro MUI_HEADER_TEXT "$(MULTIUSER_TEXT_INSTALLMODE_TITLE)" "$(MULTIUSER_TEXT_INSTALLMODE_SUBTITLE)"
+    nsDialogs::Create 1018
+    Pop $0
+    ${NSD_CreateLabel} 0 0 100% 36u "$(MULTIUSER_INNERTEXT_INSTALLMODE_TOP)"
+    Pop $0
+    ${NSD_CreateRadioButton} 15u 44u -15u 12u "$(MULTIUSER_INNERTEXT_INSTALLMODE_CURRENTUSER)"
+    Pop $0
+    ${NSD_CreateRadioButton} 15u 62u -15u 12u "$(MULTIUSER_INNERTEXT_INSTALLMODE_ALLUSERS)"
+    Pop $ScopePage.AllUsers
+    ${If} $Scope == AllUsers
+        ${NSD_Check} $ScopePage.AllUsers
+    ${Else}
+        ${NSD_Check} $0
+    ${EndIf}
+    nsDialogs::Show
+FunctionEnd
+
+Function ScopePageLeave
+    ${NSD_GetState} $ScopePage.AllUsers $0
+    ${If} $0 == ${BST_CHECKED}
+        StrCpy $1 AllUsers
+    ${Else}
+        StrCpy $1 CurrentUser
+    ${EndIf}
+    ${If} $1 != $Scope
+        StrCpy $Scope $1
+        Call SetScope
+    ${EndIf}
+    Call ElevateForAllUsers
+FunctionEnd
+
+Function StartListes
+    ; From the copy that was given administrator rights, through the shell, so that Listes runs
+    ; with the user's own.
+    ${GetParameters} $0
+    ClearErrors
+    ${GetOptions} $0 "/ELEVATED" $1
+    ${If} ${Errors}
+        Exec '"$INSTDIR\listes.exe"'
+    ${Else}
+        Exec '"$WINDIR\explorer.exe" "$INSTDIR\listes.exe"'
+    ${EndIf}
+FunctionEnd
+
+Section
+    ; Nothing is changed while the program runs, from the earlier folder or the new one.
+    ${If} $EarlierFolder != ""
+        StrCpy $0 "$EarlierFolder\listes.exe"
+        Call WaitProgramClosed
+        Pop $0
+        ${If} $0 = 1
+            Abort
+        ${EndIf}
+    ${EndIf}
+    StrCpy $0 "$INSTDIR\listes.exe"
+    Call WaitProgramClosed
+    Pop $0
+    ${If} $0 = 1
+        Abort
+    ${EndIf}
+
+    ; The earlier installation's own uninstaller removes it, in place, without a question.
+    ${If} $EarlierFolder != ""
+    ${AndIf} ${FileExists} "$EarlierFolder\Uninstall.exe"
+        DetailPrint "Removing the earlier installation in $EarlierFolder"
+        ReadRegStr $FoldersMade SHCTX "${UNINSTALL_KEY}" "FoldersMade"
+        ExecWait '"$EarlierFolder\Uninstall.exe" /S /$Scope _?=$EarlierFolder' $0
+        ${If} $0 != 0
+            Push "The earlier installation in $EarlierFolder could not be removed (exit code $0)."
+            Call WriteErrorLine
+            MessageBox MB_OK|MB_ICONSTOP "$(EarlierNotRemoved)" /SD IDOK
+            SetErrorLevel ${SETUP_FAILED}
+            Abort
+        ${EndIf}
+        ; A running uninstaller cannot remove itself, nor its folder.
+        Delete "$EarlierFolder\Uninstall.exe"
+        StrCpy $0 $EarlierFolder
+        StrCpy $1 $FoldersMade
+        Call RemoveFolders
+    ${EndIf}
+
+    ; The outermost folder that this installation makes, for the uninstaller.
+    StrCpy $1 "$INSTDIR"
+    ${Do}
+        StrCpy $FoldersMade $1
+        ${GetParent} "$FoldersMade" $1
+        ${If} $1 == ""
+        ${OrIf} ${FileExists} "$1\*.*"
+            ${Break}
+        ${EndIf}
+    ${Loop}
+    SetOutPath "$INSTDIR"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "FoldersMade" "$FoldersMade"
+    File "${LISTES_FILES}\listes.exe"
+    File "${LISTES_FILES}\README.txt"
+    File "${LISTES_FILES}\LICENSE.txt"
+    WriteUninstaller "$INSTDIR\Uninstall.exe"
+
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "Listes"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${LISTES_VERSION}"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${LISTES_PUBLISHER}"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\listes.exe"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
+    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
+
+    ; The silent installer has not been through the page: its folder, or the default one.
+    ${If} $StartMenuFolder == ""
+        StrCpy $StartMenuFolder "Listes"
+    ${EndIf}
+    ; Kept even when the user wanted no shortcut (">Listes"), for the next installer.
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "StartMenuFolder" "$StartMenuFolder"
+    StrCpy $0 $StartMenuFolder 1
+    ${If} $0 != ">"
+        CreateDirectory "$SMPROGRAMS\$StartMenuFolder"
+        CreateShortcut "$SMPROGRAMS\$StartMenuFolder\Listes.lnk" "$INSTDIR\listes.exe"
+    ${EndIf}
+SectionEnd
+
+Function un.onInit
+    ; The scope: as given, else the one whose uninstall key names this folder.
+    ${GetParameters} $0
+    StrCpy $Scope CurrentUser
+    ClearErrors
+    ${GetOptions} $0 "/ALLUSERS" $1
+    ${IfNot} ${Errors}
+        StrCpy $Scope AllUsers
+    ${Else}
+        ClearErrors
+        ${GetOptions} $0 "/CURRENTUSER" $1
+        ${If} ${Errors}
+            ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+            ReadRegStr $2 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+            ${If} $1 != $INSTDIR
+            ${AndIf} $2 == $INSTDIR
+                StrCpy $Scope AllUsers
+            ${EndIf}
+        ${EndIf}
+    ${EndIf}
+    ${If} $Scope == AllUsers
+        SetShellVarContext all
+        UserInfo::GetAccountType
+        Pop $1
+        ${If} $1 != Admin
+            Push "$0 /ALLUSERS _?=$INSTDIR"
+            Call un.RunElevated
+            Pop $0
+            ${If} $0 == ""
+                MessageBox MB_OK|MB_ICONSTOP "$(ElevationRefused)" /SD IDOK
+                StrCpy $0 ${SETUP_FAILED}
+            ${EndIf}
+            SetErrorLevel $0
+            Quit
+        ${EndIf}
+    ${Else}
+        SetShellVarContext current
+    ${EndIf}
+FunctionEnd
+
+Section Uninstall
+    StrCpy $0 "$INSTDIR\listes.exe"
+    Call un.WaitProgramClosed
+    Pop $0
+    ${If} $0 = 1
+        Abort
+    ${EndIf}
+
+    ; Read before the key goes.
+    ReadRegStr $StartMenuFolder SHCTX "${UNINSTALL_KEY}" "StartMenuFolder"
+    ReadRegStr $FoldersMade SHCTX "${UNINSTALL_KEY}" "FoldersMade"
+    ReadRegStr $3 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+
+    Delete "$INSTDIR\listes.exe"
+    Delete "$INSTDIR\README.txt"
+    Delete "$INSTDIR\LICENSE.txt"
+    Delete "$INSTDIR\Uninstall.exe"
+    StrCpy $0 "$INSTDIR"
+    StrCpy $1 $FoldersMade
+    Call un.RemoveFolders
+
+    StrCpy $0 $StartMenuFolder 1
+    ${If} $StartMenuFolder != ""
+    ${AndIf} $0 != ">"
+        Delete "$SMPROGRAMS\$StartMenuFolder\Listes.lnk"
+        ; The folder and its parents up to the Start menu's, each while it is empty.
+        StrCpy $0 "$SMPROGRAMS\$StartMenuFolder"
+        ${Do}
+            ClearErrors
+            RMDir "$0"
+            ${If} ${Errors}
+                ${Break}
+            ${EndIf}
+            ${GetParent} "$0" $0
+        ${LoopUntil} $0 == "$SMPROGRAMS"
+    ${EndIf}
+
+    ; Only this installation's key: another folder's stays.
+    ${If} $3 == $INSTDIR
+    ${OrIf} $3 == ""
+        DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+        ; The user's Uninstall key may be missing before a first per-user installation.
+        ${If} $Scope == CurrentUser
+            DeleteRegKey /ifempty HKCU "Software\Microsoft\Windows\CurrentVersion\Uninstall"
+        ${EndIf}
+    ${EndIf}
+SectionEnd
