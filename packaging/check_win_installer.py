@@ -12,7 +12,8 @@ window was awaited, in WORK_DIR.
 
     check_win_installer.py BUILD_DIR VERSION WORK_DIR [DRIVER.exe]
 
-With the Windows end-to-end tests' driver (listes_driver.exe), once more through the pages, in French.
+With the Windows end-to-end tests' driver (listes_driver.exe), once more through the pages,
+in French.
 """
 import json
 import os
