@@ -29,40 +29,11 @@ install(FILES ${LISTES_WINDOWS_TEXTS} DESTINATION .)
 
 # ---- The MSI, and the same bytes from the same sources ----------------------------------------
 # Every build of one commit gives the same listes.exe, zip, installer and MSI, wherever and
-# whenever it is made: the compiler maps the source and build folders away and the linker
-# stamps no time (the top-level CMakeLists.txt), and the packages carry the time of the last
-# commit, SOURCE_DATE_EPOCH, in place of the time of the build: strip puts it in listes.exe's
-# header, CPack on the files of the zip, make_msi.py in the MSI.
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-    set(LISTES_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
-else()
-    find_package(Git QUIET)
-    if(Git_FOUND)
-        execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
-            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-            OUTPUT_VARIABLE LISTES_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-        # Configured again at each commit or checkout.
-        execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --path-format=absolute
-                --git-path logs/HEAD
-            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-            OUTPUT_VARIABLE head_log OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-        if(EXISTS "${head_log}")
-            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${head_log})
-        endif()
-    endif()
-    if(NOT LISTES_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
-        # Sources without their history: the earliest time that a zip can hold, 1980-01-01.
-        set(LISTES_SOURCE_DATE_EPOCH 315532800)
-    endif()
-endif()
-# cpack runs this before it installs anything: strip and the zip's writer then read
-# SOURCE_DATE_EPOCH, and the zip's times, which are local times, are those of UTC.
-file(WRITE ${CMAKE_BINARY_DIR}/listes-source-date.cmake
-    "set(ENV{SOURCE_DATE_EPOCH} ${LISTES_SOURCE_DATE_EPOCH})\nset(ENV{TZ} UTC)\n")
-set(CPACK_INSTALL_SCRIPTS ${CMAKE_BINARY_DIR}/listes-source-date.cmake)
-# makensis keeps each file's time unless told not to, and CPack writes some of the installer's
-# files just before it runs makensis.
-set(CPACK_NSIS_DEFINES "SetDateSave off")
+# whenever it is made (cmake/Reproducible.cmake): the compiler maps the source and build folders
+# away, the linker stamps no time, and the packages carry the time of the last commit,
+# SOURCE_DATE_EPOCH, in place of the time of the build: strip puts it in listes.exe's header,
+# CPack on the files of the zip, make_msi.py in the MSI; makensis keeps no file's time
+# (listes.nsi).
 
 # listes-<version>-win64.msi, made with wixl (Debian's package wixl, from msitools) by every
 # build: per machine, under Program Files\Listes, with one Start-menu shortcut (listes.wxs).

@@ -45,6 +45,8 @@ RequestExecutionLevel user
 ManifestDPIAware true
 ManifestSupportedOS all
 SetCompressor /SOLID lzma
+; The same installer from the same files: no file keeps the time at which CPack wrote it.
+SetDateSave off
 BrandingText " "
 ShowInstDetails show
 ShowUninstDetails show
