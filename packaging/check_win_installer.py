@@ -21,7 +21,6 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # nothing of the run lands in the source tree
@@ -31,6 +30,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "e2e")
 from common.layout import LAYOUT  # noqa: E402
 from common.waits import Timeout, wait_for  # noqa: E402
 from common.xsession import XSession  # noqa: E402
+from wine_prefix import Failure, Wine  # noqa: E402
 
 # A folder and a Start-menu folder other than the defaults, with blanks and accents.
 FOLDER = r"C:\Programmes élèves\Mes Listes"
@@ -46,50 +46,12 @@ SCOPES = {"CurrentUser": "HKCU", "AllUsers": "HKLM"}
 SETUP_FAILED = 2
 
 
-class Failure(Exception):
-    pass
-
-
 def wait_until(condition, seconds, what):
     """The end-to-end tests' wait, failing this check as the rest of it does."""
     try:
         return wait_for(condition, what, seconds)
     except Timeout as timeout:
         raise Failure(str(timeout)) from None
-
-
-class Wine:
-    """Runs Windows programs in a prefix of its own, with the host's menus left alone."""
-
-    def __init__(self, prefix, display):
-        self.prefix = prefix
-        self.env = dict(os.environ, WINEPREFIX=str(prefix), WINEARCH="win64", WINEDEBUG="-all",
-                        DISPLAY=display,
-                        WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d")
-
-    def run(self, *command, seconds=60, check=True):
-        """Runs command to its end: (exit code, output). Its output goes through a file, not a
-        pipe, since Wine's background processes would keep a pipe open after it ends."""
-        with tempfile.TemporaryFile() as output:
-            try:
-                code = subprocess.run(list(command), env=self.env, stdout=output,
-                                      stderr=subprocess.STDOUT, timeout=seconds).returncode
-            except subprocess.TimeoutExpired:
-                raise Failure(f"{' '.join(command)}: did not end within {seconds} s") from None
-            output.seek(0)
-            text = output.read().decode(errors="replace")
-        if check and code != 0:
-            raise Failure(f"{' '.join(command)}: exit code {code}\n{text}")
-        return code, text
-
-    def unix_path(self, windows_path):
-        drive, _, rest = windows_path.partition(":\\")
-        assert drive.upper() == "C"
-        return self.prefix / "drive_c" / Path(*rest.split("\\"))
-
-    def stop(self):
-        self.run("wineserver", "-k", check=False, seconds=30)
-        self.run("wineserver", "-w", check=False, seconds=30)
 
 
 def make_installer(build, version, work):

@@ -19,14 +19,13 @@ MAKE_MSI_COMMAND makes an MSI when given --version and an output file: the build
 command, from CMake.
 """
 import argparse
-import os
-import pwd
 import re
 import shutil
 import subprocess
 import sys
-import tempfile
 from pathlib import Path
+
+from wine_prefix import Failure, Wine
 
 PROGRAM_DIR = r"C:\Program Files\Listes"
 INSTALLED = ["LICENSE.txt", "README.txt", "listes.exe"]
@@ -38,43 +37,8 @@ START_MENUS = [r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs",
 PUBLISHER = "The Listes authors"
 
 
-class Failure(Exception):
-    pass
-
-
-class Wine:
-    """Runs Windows programs in the build's prefix, as tests/win32/wine-run does."""
-
-    def __init__(self, prefix):
-        self.prefix = Path(prefix)
-        self.env = dict(os.environ, WINEPREFIX=str(prefix), WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
-        self.env.pop("DISPLAY", None)
-
-    def run(self, *command, check=True):
-        """Runs command to its end: (exit code, output). Its output goes through a file, since
-        Wine's background processes would keep a pipe open after it ends."""
-        with tempfile.TemporaryFile() as output:
-            try:
-                code = subprocess.run(list(command), env=self.env, stdout=output,
-                                      stderr=subprocess.STDOUT, timeout=120).returncode
-            except subprocess.TimeoutExpired:
-                raise Failure(f"{' '.join(command)}: did not end within 120 s") from None
-            output.seek(0)
-            text = output.read().decode(errors="replace")
-        if check and code != 0:
-            raise Failure(f"{' '.join(command)}: exit code {code}\n{text}")
-        return code, text
-
-    @staticmethod
-    def windows_path(unix_path):
-        return "Z:" + str(Path(unix_path).resolve()).replace("/", "\\")
-
-    def unix_path(self, windows_path):
-        drive, _, rest = windows_path.partition(":\\")
-        assert drive.upper() == "C"
-        rest = rest.replace("{user}", pwd.getpwuid(os.getuid()).pw_name)
-        return self.prefix / "drive_c" / Path(*rest.split("\\"))
+class PrefixWine(Wine):
+    """The build's prefix, as tests/win32/wine-run uses it, read back through its registry."""
 
     def subkeys(self, key):
         code, text = self.run("wine", "reg", "query", key, check=False)
@@ -182,7 +146,7 @@ def main():
     msi, work = Path(args.msi), Path(args.work)
     shutil.rmtree(work, ignore_errors=True)
     work.mkdir(parents=True)
-    wine = Wine(args.prefix)
+    wine = PrefixWine(args.prefix)
     try:
         old_code = check_package(msi, Path(args.wxs))
         again = work / msi.name
