@@ -34,22 +34,17 @@ def end_process(process, grace=2.0):
     SIGTERM, then SIGKILL after grace seconds."""
     if process.poll() is not None:
         return
-    try:
-        os.killpg(process.pid, signal.SIGTERM)
-    except ProcessLookupError:
-        pass
-    try:
-        process.wait(grace)
-    except subprocess.TimeoutExpired:
+    for sent, deadline in ((signal.SIGTERM, grace), (signal.SIGKILL, DEFAULT_DEADLINE)):
         try:
-            os.killpg(process.pid, signal.SIGKILL)
+            os.killpg(process.pid, sent)
         except ProcessLookupError:
             pass
         try:
-            process.wait(DEFAULT_DEADLINE)
+            process.wait(deadline)
+            return
         except subprocess.TimeoutExpired:
-            raise Timeout(f"waited {DEFAULT_DEADLINE:g} s for {process.args[0]} to end "
-                          "after SIGKILL") from None
+            pass
+    raise Timeout(f"waited {DEFAULT_DEADLINE:g} s for {process.args[0]} to end after SIGKILL")
 
 
 def wait_exit(process, deadline=DEFAULT_DEADLINE):
