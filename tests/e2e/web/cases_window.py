@@ -8,8 +8,8 @@ from common.layout import LAYOUT
 from common.program import CAPTION
 from common.shared_cases import ELEVEN, VIDE, tab_walks_the_tab_order
 from common.suite import case, check, equal
-from common.waits import wait_equal
-from web.session import WebProgram
+from common.waits import wait_equal, wait_for
+from web.session import START_DEADLINE, WebProgram
 
 FRAME = 4  # the width of the form's frame on each side
 CAPTION_HEIGHT = 19
@@ -322,3 +322,71 @@ def what_a_screen_reader_reads(context):
     tree = _accessibility_tree(program)
     check(("alertdialog", CAPTION, VIDE) in tree,
           f"no alert dialog named {CAPTION!r} and described by {VIDE!r}: {tree}")
+
+
+# --- a guest in a course page ------------------------------------------------------------------
+
+EMBED = "listes-embed.html"
+
+# The course page (listes-embed.html) and the page in its frame, read from the course page:
+# what has the focus in each, whether the frame has it, and how far the course page scrolled.
+EMBED_SCRIPT = r"""
+(() => {
+    const frame = document.querySelector("iframe");
+    const inner = frame.contentDocument;
+    const form = inner.getElementById(FORM);
+    const name = (element) => !element ? null : element.tagName === "BODY" ? "body" :
+        element.tagName === "INPUT" ? "" : element.textContent.trim();
+    return {
+        ready: !!form && !form.hidden,
+        host: document.activeElement === frame ? "frame" : name(document.activeElement),
+        scrolled: [scrollX, scrollY],
+        frameFocused: inner.hasFocus(),
+        inFrame: form && form.contains(inner.activeElement) ? name(inner.activeElement) : null,
+    };
+})()
+""".replace("FORM", json.dumps(LAYOUT.form_name))
+
+
+# In a frame the page takes no focus and scrolls nothing as it starts. Tab comes into it on the
+# first control and walks the tab order; after the last control it leaves the frame for the
+# course page's next link, and Shift+Tab comes back and leaves it before the first control. A
+# click on the form gives the focus to the control that had it last. The frame holds the form
+# below the course page's fold, where the page's own focus would scroll the course page.
+@case("window")
+def good_guest_in_a_course_page(context):
+    program = WebProgram(context.session, context.session.url(EMBED), context.stderr_path,
+                         viewport={"width": 1024, "height": 420}, ready=False)
+    context.programs.append(program)
+    state = lambda: program.evaluate(EMBED_SCRIPT)  # noqa: E731
+    wait_for(lambda: state()["ready"], "the form shown in the frame", START_DEADLINE)
+    equal(state(), {"ready": True, "host": "body", "scrolled": [0, 0], "frameFocused": False,
+                    "inFrame": None}, "the course page once the form is shown in its frame")
+    program.key("Tab")
+    wait_equal(lambda: state()["host"], "le cours sur les listes", "the course page's focus "
+               "after Tab")
+    order = LAYOUT.focus_order()
+    for expected in order:
+        program.key("Tab")
+        wait_equal(lambda: (state()["host"], state()["inFrame"]), ("frame", expected),
+                   "the focus in the frame after Tab")
+    program.key("Tab")
+    wait_equal(lambda: (state()["host"], state()["frameFocused"]),
+               ("La suite du cours", False), "the focus after Tab from the last control")
+    for expected in reversed(order):
+        program.key("shift+Tab")
+        wait_equal(lambda: (state()["host"], state()["inFrame"]), ("frame", expected),
+                   "the focus in the frame after Shift+Tab")
+    program.key("shift+Tab")
+    wait_equal(lambda: (state()["host"], state()["frameFocused"]),
+               ("le cours sur les listes", False),
+               "the focus after Shift+Tab from the first control")
+    origin = program.evaluate("(() => { const r = document.querySelector('iframe')"
+                              ".getBoundingClientRect(); return [r.left, r.top]; })()")
+    client = program.evaluate("(() => { const r = document.querySelector('iframe')"
+                              ".contentDocument.querySelector('#%s .client')"
+                              ".getBoundingClientRect(); return [r.left, r.top]; })()"
+                              % LAYOUT.form_name)
+    program.click_at(origin[0] + client[0] + 140, origin[1] + client[1] + 8)
+    wait_equal(lambda: (state()["host"], state()["inFrame"]), ("frame", order[0]),
+               "the focus after a click on the form's client area")
