@@ -6,7 +6,7 @@ import os
 import threading
 
 from common.suite import case, equal
-from common.waits import wait_equal
+from common.waits import wait_equal, wait_for
 from web.session import PAGE, WebProgram
 
 LOADING = "Chargement du programme\u2026"
@@ -117,3 +117,19 @@ def loading_line_until_the_form_is_there(context):
     held.set()
     program.wait_ready()
     equal(program.evaluate(STATE)["shown"], False, "the loading line once the form is there")
+
+
+# listes.wasm is asked for while listes.js is still on its way, and the program starts once
+# both are there.
+@case("start")
+def both_files_fetched_at_once(context):
+    held = threading.Event()
+    context.session.answer(context, "listes.js", held)
+    del context.session.requested[:]
+    program = WebProgram(context.session, context.session.url(PAGE), context.stderr_path,
+                         ready=False)
+    context.programs.append(program)
+    wait_for(lambda: "listes.wasm" in context.session.requested,
+             "a request for listes.wasm while listes.js is held back")
+    held.set()
+    program.wait_ready()

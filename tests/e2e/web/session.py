@@ -103,12 +103,15 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
                       ".wasm": "application/wasm", ".svg": "image/svg+xml",
                       ".js": "text/javascript"}
 
-    def __init__(self, *args, answers=None, **kwargs):
+    def __init__(self, *args, answers=None, requested=None, **kwargs):
         self.answers = answers if answers is not None else {}
+        self.requested = requested if requested is not None else []
         super().__init__(*args, **kwargs)
 
     def do_GET(self):
-        answer = self.answers.get(self.path.split("?")[0].lstrip("/"))
+        path = self.path.split("?")[0].lstrip("/")
+        self.requested.append(path)
+        answer = self.answers.get(path)
         if isinstance(answer, threading.Event):
             answer.wait(START_DEADLINE)
         elif isinstance(answer, int):
@@ -122,7 +125,10 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(body)
             return
-        super().do_GET()
+        try:
+            super().do_GET()
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the page was left before all of it came
 
     def end_headers(self):
         # Each page gets what the server answers now, never a copy that the browser kept.
@@ -145,6 +151,7 @@ class WebSession(Session):
         # What the server answers for some files instead of them, by path (see _QuietHandler);
         # a case sets its own and they are cleared when it ends (see answer).
         self.answers = {}
+        self.requested = []  # the path of each request that the server got, in order
 
     def start(self):
         super().start()
@@ -161,7 +168,7 @@ class WebSession(Session):
 
     def _start_server(self):
         handler = functools.partial(_QuietHandler, directory=self.page_dir,
-                                    answers=self.answers)
+                                    answers=self.answers, requested=self.requested)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.server.daemon_threads = True
         thread = threading.Thread(target=self.server.serve_forever, kwargs={"poll_interval": 0.05},
