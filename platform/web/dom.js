@@ -55,7 +55,7 @@ var LibraryListesDom = {
         return;
       if (ListesDom.box && ListesDom.box.open) {
         event.preventDefault();
-        ListesDom.box.querySelector('button').focus();
+        ListesDom.box.querySelector('button').focus({preventScroll: true});
         return;
       }
       var order = ListesDom.tabOrder();
@@ -297,7 +297,7 @@ var LibraryListesDom = {
                                                                        : document.activeElement;
       box.showModal();
     }
-    box.querySelector('button').focus();
+    box.querySelector('button').focus({preventScroll: true});
   },
 
   listes_dom_write_console: function (data, size) {

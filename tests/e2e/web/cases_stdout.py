@@ -3,6 +3,8 @@ buffer, and each time the buffer is written out the page makes one console.log c
 bytes written and shows them in its standard output pane; what is left goes out when the form
 is closed, which ends the program, or when the page is left. A fresh program starts again."""
 
+import os
+
 from common.layout import LAYOUT
 from common.shared_cases import NOTICE, VIDE, voir_on_empty_list
 from common.suite import case, check, equal
@@ -87,3 +89,6 @@ def closing_the_form_ends_the_program_and_it_starts_again(context):
     equal(program.console()[2:], [NOTICE.decode()], "the console's calls of the fresh program")
     wait_for(lambda: program.evaluate("document.querySelectorAll('.form, #ErrorBox').length")
              == 0, "no form and no error box left in the page")
+    program.console()
+    stderr = open(context.stderr_path).read() if os.path.exists(context.stderr_path) else ""
+    check(not stderr, f"the page's errors and warnings: {stderr}")
