@@ -339,6 +339,8 @@ EMBED_SCRIPT = r"""
         element.tagName === "INPUT" ? "" : element.textContent.trim();
     return {
         ready: !!form && !form.hidden,
+        paneInFrame: inner.getElementById("sortie").getBoundingClientRect().bottom <=
+            inner.documentElement.clientHeight,
         host: document.activeElement === frame ? "frame" : name(document.activeElement),
         scrolled: [scrollX, scrollY],
         frameFocused: inner.hasFocus(),
@@ -352,7 +354,8 @@ EMBED_SCRIPT = r"""
 # first control and walks the tab order; after the last control it leaves the frame for the
 # course page's next link, and Shift+Tab comes back and leaves it before the first control. A
 # click on the form gives the focus to the control that had it last. The frame holds the form
-# below the course page's fold, where the page's own focus would scroll the course page.
+# and the pane, the form below the course page's fold, where the page's own focus would scroll
+# the course page.
 @case("window")
 def good_guest_in_a_course_page(context):
     program = WebProgram(context.session, context.session.url(EMBED), context.stderr_path,
@@ -360,8 +363,9 @@ def good_guest_in_a_course_page(context):
     context.programs.append(program)
     state = lambda: program.evaluate(EMBED_SCRIPT)  # noqa: E731
     wait_for(lambda: state()["ready"], "the form shown in the frame", START_DEADLINE)
-    equal(state(), {"ready": True, "host": "body", "scrolled": [0, 0], "frameFocused": False,
-                    "inFrame": None}, "the course page once the form is shown in its frame")
+    equal(state(), {"ready": True, "paneInFrame": True, "host": "body", "scrolled": [0, 0],
+                    "frameFocused": False, "inFrame": None},
+          "the course page once the form is shown in its frame, the pane too")
     program.key("Tab")
     wait_equal(lambda: state()["host"], "le cours sur les listes", "the course page's focus "
                "after Tab")
