@@ -82,6 +82,8 @@ var LibraryListesDom = {
       ListesDom.reveal(element);
     },
 
+    // Scrolls this page, never the one that holds it in a frame, as far as needed to show
+    // element whole, or its top left corner when the viewport cannot hold it.
     reveal: function (element) {
       var r = element.getBoundingClientRect();
       var root = document.documentElement;
@@ -94,10 +96,13 @@ var LibraryListesDom = {
         window.scrollBy(dx, dy);
     },
 
+    // A control that gets the focus, however it came, is the one Tab goes on from, and shown.
     onFocusIn: function (event) {
-      if (ListesDom.forms.some(function (f) { return f.querySelector('.client').contains(event.target); })) {
-        ListesDom.lastFocus = event.target;
-        ListesDom.reveal(event.target);
+      var control = event.target;
+      var inForm = function (f) { return f.querySelector('.client').contains(control); };
+      if (ListesDom.forms.some(inForm)) {
+        ListesDom.lastFocus = control;
+        ListesDom.reveal(control);
       }
     },
 
@@ -112,7 +117,7 @@ var LibraryListesDom = {
           event.preventDefault();
         return;
       }
-      if (target.closest('button, input, #sortie'))
+      if (target.closest('.client > *, #sortie'))
         return;
       event.preventDefault();
       var last = ListesDom.lastFocus;
@@ -152,7 +157,8 @@ var LibraryListesDom = {
           '<div class="body"><svg class="stop" width="32" height="32" viewBox="0 0 32 32"' +
           ' aria-hidden="true"><circle cx="16" cy="16" r="15" fill="#d00000"' +
           ' stroke="#800000"/><path d="M10 10L22 22M22 10L10 22" stroke="#fff"' +
-          ' stroke-width="3.5" stroke-linecap="round"/></svg><p class="message" id="ErrorBoxMessage"></p></div>' +
+          ' stroke-width="3.5" stroke-linecap="round"/></svg>' +
+          '<p class="message" id="ErrorBoxMessage"></p></div>' +
           '<div class="buttons"><button type="button">OK</button></div>';
       box.querySelector('button').addEventListener('click', ListesDom.closeBox);
       document.body.appendChild(box);
