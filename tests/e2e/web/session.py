@@ -1,9 +1,12 @@
 """The web page of the program in headless Chromium, driven as a person would drive it.
 
 WebSession starts, for the whole run, an HTTP server of its own on 127.0.0.1 that serves the
-page's folder, and one headless Chromium, talked to over the DevTools protocol; it needs no X
-session. WebProgram opens the page in a tab of its own, clicks and types with the protocol's
-input events (the browser's real input path), and reads the page back from the DOM. Every
+page's folder (a case may have it answer some files otherwise: a status, other bytes, a wait),
+and one headless Chromium, talked to over the DevTools protocol; it needs no X session.
+WebProgram opens the page in a tab of its own, in the session's window or an emulated viewport
+(a phone, a zoomed browser), clicks, taps and types with the protocol's input events (the
+browser's real input path), and reads the page back from the DOM, and from frames that run in
+processes of their own through sessions of their own. Every
 process that Chromium starts has the session's folder as its home, and is ended when the
 session closes, whatever happened in between.
 """
