@@ -6,9 +6,9 @@ and one headless Chromium, talked to over the DevTools protocol; it needs no X s
 WebProgram opens the page in a tab of its own, in the session's window or an emulated viewport
 (a phone, a zoomed browser), clicks, taps and types with the protocol's input events (the
 browser's real input path), and reads the page back from the DOM, and from frames that run in
-processes of their own through sessions of their own. Every
-process that Chromium starts has the session's folder as its home, and is ended when the
-session closes, whatever happened in between.
+processes of their own through sessions of their own. Every process that Chromium starts has
+the session's folder as its home, and is ended when the session closes, whatever happened in
+between.
 """
 
 import base64
