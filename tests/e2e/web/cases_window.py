@@ -9,7 +9,7 @@ from common.program import CAPTION
 from common.shared_cases import ELEVEN, VIDE, tab_walks_the_tab_order
 from common.suite import case, check, equal
 from common.waits import wait_equal, wait_for
-from web.session import START_DEADLINE, WebProgram
+from web.session import PAGE, START_DEADLINE, WebProgram
 
 FRAME = 4  # the width of the form's frame on each side
 CAPTION_HEIGHT = 19
@@ -394,3 +394,46 @@ def good_guest_in_a_course_page(context):
     program.click_at(origin[0] + client[0] + 140, origin[1] + client[1] + 8)
     wait_equal(lambda: (state()["host"], state()["inFrame"]), ("frame", order[0]),
                "the focus after a click on the form's client area")
+
+
+# A course page of another site (localhost against the page's 127.0.0.1): the page runs in a
+# process of its own, and is as good a guest there.
+@case("window")
+def good_guest_in_a_course_page_of_another_site(context):
+    session = context.session
+    page = session.url(PAGE)
+    host = ('<!DOCTYPE html><meta charset="utf-8"><title>cours</title>'
+            '<p><a href="#avant">avant</a></p>'
+            f'<iframe src="{page}" style="width: 640px; height: 680px"></iframe>'
+            '<p><a href="#apres">apr\u00e8s</a></p>')
+    session.answer(context, "cours.html", ("text/html", host.encode()))
+    url = session.url("cours.html").replace("127.0.0.1", "localhost")
+    program = WebProgram(session, url, context.stderr_path,
+                         viewport={"width": 1024, "height": 420}, ready=False)
+    context.programs.append(program)
+    inner = f"""(() => {{
+        const form = document.getElementById({json.dumps(LAYOUT.form_name)});
+        const active = document.activeElement;
+        return [!!form && !form.hidden, document.hasFocus(),
+                form && form.contains(active) ?
+                    (active.tagName === "INPUT" ? "" : active.textContent) : null];
+    }})()"""
+    outer = "[document.activeElement.tagName, document.activeElement.textContent, scrollY]"
+    wait_for(lambda: program.frame_evaluate(inner)[0], "the form shown in the frame",
+             START_DEADLINE)
+    equal((program.frame_evaluate(inner), program.evaluate(outer)),
+          ([True, False, None], ["BODY", program.evaluate("document.body.textContent"), 0]),
+          "the frame and the course page once the form is shown")
+    program.key("Tab")
+    wait_equal(lambda: program.evaluate(outer)[1], "avant", "the course page's focus after Tab")
+    order = LAYOUT.focus_order()
+    for expected in order:
+        program.key("Tab")
+        wait_equal(lambda: program.frame_evaluate(inner)[1:], [True, expected],
+                   "the focus in the frame after Tab")
+    program.key("Tab")
+    wait_equal(lambda: program.evaluate(outer)[1], "apr\u00e8s",
+               "the course page's focus after Tab from the last control")
+    program.key("shift+Tab")
+    wait_equal(lambda: program.frame_evaluate(inner)[1:], [True, order[-1]],
+               "the focus in the frame after Shift+Tab")
