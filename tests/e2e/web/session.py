@@ -130,10 +130,13 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(body)
             return
+        super().do_GET()
+
+    def handle(self):
         try:
-            super().do_GET()
+            super().handle()
         except (BrokenPipeError, ConnectionResetError):
-            pass  # the page was left before all of it came
+            pass  # the page was left before all of it came, or the browser closed the connection
 
     def end_headers(self):
         # Each page gets what the server answers now, never a copy that the browser kept.
