@@ -105,8 +105,6 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".svg": "image/svg+xml",
                       ".js": "text/javascript"}
-    # Connections kept open between requests, as any web server keeps them.
-    protocol_version = "HTTP/1.1"
 
     def __init__(self, *args, answers=None, requested=None, **kwargs):
         self.answers = answers if answers is not None else {}
