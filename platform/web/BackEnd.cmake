@@ -18,15 +18,19 @@ target_sources(listes_core PRIVATE
 # The program, with its page.
 add_executable(listes src/main.cpp)
 target_link_libraries(listes PRIVATE listes_core)
-set_target_properties(listes PROPERTIES SUFFIX ".js"
-    LINK_DEPENDS ${LISTES_WEB_DIR}/program.js)
+set_target_properties(listes PROPERTIES SUFFIX ".js")
 # The HTML minifier of Debian's emscripten 3.1.6 cannot take our page, so the page is ours and
-# emscripten makes only the script and the WebAssembly.
+# emscripten makes only the script and the WebAssembly. The script defines createListes, which
+# the page calls for each run of the program, a fresh instance each time, with the
+# WebAssembly that the page fetched and compiled; the program's end runs its static
+# destructors, which write standard output out.
 target_link_options(listes PRIVATE
-    -sENVIRONMENT=web -sFILESYSTEM=0
-    "SHELL:--pre-js ${LISTES_WEB_DIR}/program.js")
+    -sENVIRONMENT=web -sFILESYSTEM=0 -sMODULARIZE=1 -sEXPORT_NAME=createListes
+    -sEXIT_RUNTIME=1)
 
 configure_file(${LISTES_WEB_DIR}/listes.html ${CMAKE_BINARY_DIR}/listes.html COPYONLY)
+configure_file(${LISTES_WEB_DIR}/listes-embed.html ${CMAKE_BINARY_DIR}/listes-embed.html
+    COPYONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/listes.svg ${CMAKE_BINARY_DIR}/listes.svg
     COPYONLY)
 

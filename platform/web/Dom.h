@@ -5,10 +5,13 @@
 
 extern "C" {
 
-// Hooks the page's events that the application handles: leaving the page.
+// Hooks the page's events that the application handles: keys, presses, leaving the page.
 void listes_dom_initialize();
+// Unhooks them and removes the error box, once the program has ended.
+void listes_dom_finalize();
 
-// A form: a hidden panel with a caption bar and a client area, at the end of the page.
+// A form: a hidden panel with a caption bar, whose close box goes to ListesFormClose, and a
+// client area, at the end of the page; a group named by its caption.
 int listes_dom_create_form();
 // A push button in the client area of form; its clicks go to ListesButtonClicked.
 int listes_dom_create_button(int form);
@@ -20,7 +23,8 @@ void listes_dom_destroy(int handle);
 void listes_dom_set_id(int handle, const char *id);
 // A form's caption, which the page also takes as its title; a button's caption.
 void listes_dom_set_caption(int handle, const char *caption);
-// A form's outer rectangle on the page, or a control's in its form's client area.
+// A form's outer rectangle on the page, or a control's in its form's client area. A form
+// that the viewport cannot hold whole there moves up and left as far as needed.
 void listes_dom_set_bounds(int handle, int left, int top, int width, int height);
 void listes_dom_set_text(int handle, const char *text);
 // The size in bytes of an edit box's text, and the text itself into buffer, which has room
@@ -28,14 +32,16 @@ void listes_dom_set_text(int handle, const char *text);
 int listes_dom_text_size(int handle);
 void listes_dom_copy_text(int handle, char *buffer, int size);
 
-// Shows a form's panel and puts the focus on control.
+// Shows a form's panel and puts the focus on control; in a frame, only remembers control as
+// the one that the focus goes to when the user comes into the page.
 void listes_dom_show_form(int form, int control);
 
 // The modal error box: caption, the stop icon, text and one OK button, which has the focus;
 // the focus goes back where it was when the box closes.
 void listes_dom_error_box(const char *caption, const char *text);
 
-// Writes size bytes of UTF-8 to the page's console, as one message; a character cut at the
-// end is kept for the next write.
+// Writes size bytes of UTF-8 to the page's console, as one message, and at the end of the
+// page's standard output pane, line ends as lines; a character cut at the end is kept for
+// the next write.
 void listes_dom_write_console(const char *data, int size);
 }

@@ -6,6 +6,15 @@
 
 #include <emscripten/emscripten.h>
 
+// The page reports a click on a form's close box here, by the form's handle. Closing the main
+// form ends the program.
+extern "C" EMSCRIPTEN_KEEPALIVE void ListesFormClose(int handle)
+{
+    if (Application != nullptr && Application->MainForm() != nullptr &&
+        Application->MainForm()->Handle() == handle)
+        Application->Terminate();
+}
+
 TForm::TForm() : FHandle(listes_dom_create_form()) {}
 
 TForm::~TForm()
@@ -54,6 +63,13 @@ void TApplication::Run()
     if (TForm *mainForm = MainForm())
         mainForm->Show();
     emscripten_exit_with_live_runtime();
+}
+
+void TApplication::Terminate()
+{
+    DestroyForms();
+    listes_dom_finalize();
+    emscripten_force_exit(0);
 }
 
 std::string TApplication::Title() const

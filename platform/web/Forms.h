@@ -53,8 +53,13 @@ public:
     void Initialize();
 
     // Shows the main form and leaves the rest to the page's events: it never returns, and the
-    // application and its forms live as long as the page.
+    // application and its forms live until the main form is closed.
     [[noreturn]] void Run();
+
+    // Ends the program as the end of Run does elsewhere: destroys the forms, unhooks the
+    // page's events and exits with code 0, which writes standard output out and tells the
+    // page (its onExit).
+    [[noreturn]] void Terminate();
 
     // The script's name as ExeNameToTitle gives it.
     std::string Title() const override;

@@ -1,10 +1,15 @@
-"""The form as the page opens it, against src/Unit1.ui; the focus order under Tab."""
+"""The form as the page opens it, against src/Unit1.ui; the focus order under Tab; the form's
+place in viewports of every size; Tab into the edit box; the focus kept; what a screen reader
+reads."""
 
 import json
 
 from common.layout import LAYOUT
-from common.shared_cases import tab_walks_the_tab_order
-from common.suite import case, equal
+from common.program import CAPTION
+from common.shared_cases import ELEVEN, VIDE, tab_walks_the_tab_order
+from common.suite import case, check, equal
+from common.waits import wait_equal, wait_for
+from web.session import PAGE, START_DEADLINE, WebProgram
 
 FRAME = 4  # the width of the form's frame on each side
 CAPTION_HEIGHT = 19
@@ -117,3 +122,318 @@ def opens_as_the_ui_stores_it(context):
 # From the start the focus is on the first control; Tab walks the tab order and wraps, and
 # Shift+Tab walks it back, never leaving the form.
 case("window")(tab_walks_the_tab_order)
+
+
+# --- the viewport ----------------------------------------------------------------------------
+
+# The form, the viewport (the layout's, and the part of it that is shown, with its scale) and
+# the control that has the focus, in the layout viewport's coordinates.
+PLACE_SCRIPT = r"""
+(() => {
+    const rect = (element) => {
+        const r = element.getBoundingClientRect();
+        return [r.left, r.top, r.width, r.height];
+    };
+    const root = document.documentElement;
+    const seen = visualViewport;
+    const active = document.activeElement;
+    let onTop = null;
+    if (active && active !== document.body) {
+        const [x, y, width, height] = rect(active);
+        onTop = document.elementFromPoint(x + width / 2, y + height / 2) === active;
+    }
+    return {
+        form: rect(document.getElementById(FORM)),
+        viewport: [root.clientWidth, root.clientHeight],
+        shown: [seen.offsetLeft, seen.offsetTop, seen.width, seen.height],
+        scale: seen.scale,
+        focused: active ? rect(active) : null,
+        onTop,
+    };
+})()
+""".replace("FORM", json.dumps(LAYOUT.form_name))
+
+
+def _inside(inner, outer, what):
+    x, y, width, height = inner
+    left, top, outer_width, outer_height = outer
+    check(x >= left - 0.5 and y >= top - 0.5 and x + width <= left + outer_width + 0.5 and
+          y + height <= top + outer_height + 0.5, f"{what} {inner} is not inside {outer}")
+
+
+# Viewports: a window's size in CSS pixels, with its scale; a phone (touch, the page's viewport
+# meta); a browser zoomed to 200 % is a window of half the size at twice the scale. Where the
+# viewport holds the whole form, it is whole; where it does not, the form is at the top left.
+VIEWPORTS = [
+    ("1366x768", {"width": 1366, "height": 768}),
+    ("1024x768", {"width": 1024, "height": 768}),
+    ("800x600", {"width": 800, "height": 600}),
+    ("1366x768 at 200 % zoom", {"width": 683, "height": 384, "deviceScaleFactor": 2}),
+    ("390x844 phone", {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True,
+                       "touch": True}),
+    ("400x300, smaller than the form", {"width": 400, "height": 300}),
+]
+
+
+@case("window", VIEWPORTS)
+def form_placed_and_every_control_reachable(context, viewport):
+    """The form stays at the .ui's place where the viewport holds it whole there; otherwise it
+    moves up and left just enough, never past the page's top left corner. Each control that
+    Tab reaches is shown whole in the part of the page on the screen, and takes a click (or a
+    tap) there."""
+    program = WebProgram(context.session, context.program_path, context.stderr_path,
+                         viewport=viewport)
+    context.programs.append(program)
+    place = program.evaluate(PLACE_SCRIPT)
+    left, top, width, height = LAYOUT.form_rect
+    view_width, view_height = place["viewport"]
+    expected = (max(0, min(left, view_width - width)), max(0, min(top, view_height - height)))
+    equal(tuple(place["form"][:2]), expected, f"the form's place in a viewport of "
+          f"{view_width}x{view_height}")
+    if view_width >= width and view_height >= height:
+        _inside(place["form"], place["shown"], "the form")
+    if viewport.get("mobile"):
+        check(place["shown"][2] >= width, f"the phone shows {place['shown']}: not the whole "
+              f"width of the form ({width} pixels)")
+    for control in LAYOUT.controls:
+        wait_equal(program.focused, control.focus_name, "the control focused")
+        place = program.evaluate(PLACE_SCRIPT)
+        _inside(place["focused"], place["shown"], f"{control.name}, focused,")
+        equal(place["onTop"], True, f"{control.name} under the pointer at its middle")
+        program.key("Tab")
+    if viewport.get("touch"):
+        after = ELEVEN.replace("6 ", "746 6 ")
+        for caption, expected_text in [("Ajouter", ELEVEN), ("Insérer", ELEVEN),
+                                       ("Voir", after)]:
+            program.tap_rect(program.control_rect(caption))
+            wait_equal(program.focused, caption, f"the control focused after a tap on {caption}")
+            wait_equal(program.edit_text, expected_text, f"the edit box after a tap on {caption}")
+
+
+# --- the keyboard and the focus ----------------------------------------------------------------
+
+SELECTION = """(() => {
+    const edit = document.querySelector("#%s input");
+    return [edit.selectionStart, edit.selectionEnd, edit.value.length];
+})()"""
+
+
+# Tab and Shift+Tab into the edit box select all of its text, so that typing replaces it; a
+# click into it puts the caret where it was clicked.
+@case("window")
+def tab_into_the_edit_box_selects_it(context):
+    program = context.start()
+    selection = SELECTION % LAYOUT.form_name
+    program.click("Ajouter")
+    wait_equal(program.edit_text, ELEVEN, "the edit box after Ajouter")
+    program.click("Voir")
+    program.key("Tab")
+    wait_equal(program.focused, "", "the control focused after Tab from Voir")
+    equal(program.evaluate(selection), [0, len(ELEVEN), len(ELEVEN)],
+          "the selection after Tab into the edit box")
+    program.type("x")
+    wait_equal(program.edit_text, "x", "the edit box after typing over the selection")
+    program.key("Tab")
+    wait_equal(program.focused, "Modifier", "the control focused after Tab from the edit box")
+    program.key("shift+Tab")
+    wait_equal(program.focused, "", "the control focused after Shift+Tab from Modifier")
+    equal(program.evaluate(selection), [0, 1, 1], "the selection after Shift+Tab into it")
+    program.click("Ajouter")
+    wait_equal(program.edit_text, ELEVEN, "the edit box after Ajouter again")
+    x, y, width, height = program.control_rect(None)
+    program.click_at(x + 20, y + height / 2)
+    wait_equal(program.focused, "", "the control focused after a click into the edit box")
+    start, end, length = program.evaluate(selection)
+    check(start == end and 0 < start < length,
+          f"a click near the start of the edit box gave the selection {start}..{end} of "
+          f"{length} characters, not a caret near the click")
+
+
+def _page_beside_the_form(program):
+    return 8, 8
+
+
+def _client_area(program):
+    x, y, width, height = program.control_rect("Ajouter")
+    return x + width + 20, y + height / 2  # between Ajouter and Supprimer
+
+
+def _caption_bar(program):
+    x, y, width, height = program.evaluate(
+        "(() => { const r = document.querySelector('#%s .caption span')"
+        ".getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()"
+        % LAYOUT.form_name)
+    return x + width / 2, y + height / 2
+
+
+def _standard_output(program):
+    x, y, width, height = program.evaluate(
+        "(() => { const r = document.querySelector('#sortie pre').getBoundingClientRect();"
+        " return [r.left, r.top, r.width, r.height]; })()")
+    return x + width / 2, y + height / 2
+
+
+# A press outside the controls leaves the focus on the control that had it, as a window that
+# is activated again does; a press in the standard output's text may take it, to select that
+# text, and the next Tab still goes on from that control.
+@case("window", [
+    ("on the page beside the form", _page_beside_the_form, True),
+    ("in the client area", _client_area, True),
+    ("on the caption bar", _caption_bar, True),
+    ("in the standard output", _standard_output, False),
+])
+def focus_kept_on_a_press_outside_the_controls(context, where, kept):
+    program = context.start()
+    program.click("Voir")
+    wait_equal(program.focused, "Voir", "the control focused after a click on Voir")
+    program.click_at(*where(program))
+    if kept:
+        equal(program.focused(), "Voir", "the control focused after the press")
+    program.key("Tab")
+    wait_equal(program.focused, "", "the control focused after Tab")
+
+
+# --- what a screen reader reads --------------------------------------------------------------
+
+def _accessibility_tree(program):
+    """The page's accessibility tree as (role, name, description) of each node that has a
+    name, ignored nodes left out."""
+    nodes = program.tab.send("Accessibility.getFullAXTree")["nodes"]
+    return [(node.get("role", {}).get("value"), node.get("name", {}).get("value"),
+             node.get("description", {}).get("value")) for node in nodes
+            if not node.get("ignored") and node.get("name", {}).get("value")]
+
+
+# The form is a group named by its caption, its close box a button with a name; the standard
+# output a region named by its title; the buttons by their captions. The error box is an alert
+# dialog named by its caption and described by its message, which a screen reader reads when
+# it opens.
+@case("window")
+def what_a_screen_reader_reads(context):
+    program = context.start()
+    program.tab.send("Accessibility.enable")
+    tree = _accessibility_tree(program)
+    for node in [("group", LAYOUT.caption, None), ("button", "Fermer", None),
+                 ("region", "Sortie standard", None)] + [
+            ("button", caption, None) for caption in LAYOUT.buttons()]:
+        check(node in tree, f"no {node} in the accessibility tree: {tree}")
+    program.click("Supprimer")
+    program.check_error_box(VIDE)
+    tree = _accessibility_tree(program)
+    check(("alertdialog", CAPTION, VIDE) in tree,
+          f"no alert dialog named {CAPTION!r} and described by {VIDE!r}: {tree}")
+
+
+# --- a guest in a course page ------------------------------------------------------------------
+
+EMBED = "listes-embed.html"
+
+# The course page (listes-embed.html) and the page in its frame, read from the course page:
+# what has the focus in each, whether the frame has it, and how far the course page scrolled.
+EMBED_SCRIPT = r"""
+(() => {
+    const frame = document.querySelector("iframe");
+    const inner = frame.contentDocument;
+    const form = inner.getElementById(FORM);
+    const name = (element) => !element ? null : element.tagName === "BODY" ? "body" :
+        element.tagName === "INPUT" ? "" : element.textContent.trim();
+    return {
+        ready: !!form && !form.hidden,
+        paneInFrame: inner.getElementById("sortie").getBoundingClientRect().bottom <=
+            inner.documentElement.clientHeight,
+        host: document.activeElement === frame ? "frame" : name(document.activeElement),
+        scrolled: [scrollX, scrollY],
+        frameFocused: inner.hasFocus(),
+        inFrame: form && form.contains(inner.activeElement) ? name(inner.activeElement) : null,
+    };
+})()
+""".replace("FORM", json.dumps(LAYOUT.form_name))
+
+
+# In a frame the page takes no focus and scrolls nothing as it starts. Tab comes into it on the
+# first control and walks the tab order; after the last control it leaves the frame for the
+# course page's next link, and Shift+Tab comes back and leaves it before the first control. A
+# click on the form gives the focus to the control that had it last. The frame holds the form
+# and the pane, the form below the course page's fold, where the page's own focus would scroll
+# the course page.
+@case("window")
+def good_guest_in_a_course_page(context):
+    program = WebProgram(context.session, context.session.url(EMBED), context.stderr_path,
+                         viewport={"width": 1024, "height": 420}, ready=False)
+    context.programs.append(program)
+    state = lambda: program.evaluate(EMBED_SCRIPT)  # noqa: E731
+    wait_for(lambda: state()["ready"], "the form shown in the frame", START_DEADLINE)
+    equal(state(), {"ready": True, "paneInFrame": True, "host": "body", "scrolled": [0, 0],
+                    "frameFocused": False, "inFrame": None},
+          "the course page once the form is shown in its frame, the pane too")
+    program.key("Tab")
+    wait_equal(lambda: state()["host"], "le cours sur les listes", "the course page's focus "
+               "after Tab")
+    order = LAYOUT.focus_order()
+    for expected in order:
+        program.key("Tab")
+        wait_equal(lambda: (state()["host"], state()["inFrame"]), ("frame", expected),
+                   "the focus in the frame after Tab")
+    program.key("Tab")
+    wait_equal(lambda: (state()["host"], state()["frameFocused"]),
+               ("La suite du cours", False), "the focus after Tab from the last control")
+    for expected in reversed(order):
+        program.key("shift+Tab")
+        wait_equal(lambda: (state()["host"], state()["inFrame"]), ("frame", expected),
+                   "the focus in the frame after Shift+Tab")
+    program.key("shift+Tab")
+    wait_equal(lambda: (state()["host"], state()["frameFocused"]),
+               ("le cours sur les listes", False),
+               "the focus after Shift+Tab from the first control")
+    origin = program.evaluate("(() => { const r = document.querySelector('iframe')"
+                              ".getBoundingClientRect(); return [r.left, r.top]; })()")
+    client = program.evaluate("(() => { const r = document.querySelector('iframe')"
+                              ".contentDocument.querySelector('#%s .client')"
+                              ".getBoundingClientRect(); return [r.left, r.top]; })()"
+                              % LAYOUT.form_name)
+    program.click_at(origin[0] + client[0] + 140, origin[1] + client[1] + 8)
+    wait_equal(lambda: (state()["host"], state()["inFrame"]), ("frame", order[0]),
+               "the focus after a click on the form's client area")
+
+
+# A course page of another site (localhost against the page's 127.0.0.1): the page runs in a
+# process of its own, and is as good a guest there.
+@case("window")
+def good_guest_in_a_course_page_of_another_site(context):
+    session = context.session
+    page = session.url(PAGE)
+    host = ('<!DOCTYPE html><meta charset="utf-8"><title>cours</title>'
+            '<p><a href="#avant">avant</a></p>'
+            f'<iframe src="{page}" style="width: 640px; height: 680px"></iframe>'
+            '<p><a href="#apres">apr\u00e8s</a></p>')
+    session.answer(context, "cours.html", ("text/html", host.encode()))
+    url = session.url("cours.html").replace("127.0.0.1", "localhost")
+    program = WebProgram(session, url, context.stderr_path,
+                         viewport={"width": 1024, "height": 420}, ready=False)
+    context.programs.append(program)
+    inner = f"""(() => {{
+        const form = document.getElementById({json.dumps(LAYOUT.form_name)});
+        const active = document.activeElement;
+        return [!!form && !form.hidden, document.hasFocus(),
+                form && form.contains(active) ?
+                    (active.tagName === "INPUT" ? "" : active.textContent) : null];
+    }})()"""
+    outer = "[document.activeElement.tagName, document.activeElement.textContent, scrollY]"
+    wait_for(lambda: program.frame_evaluate(inner)[0], "the form shown in the frame",
+             START_DEADLINE)
+    equal((program.frame_evaluate(inner), program.evaluate(outer)),
+          ([True, False, None], ["BODY", program.evaluate("document.body.textContent"), 0]),
+          "the frame and the course page once the form is shown")
+    program.key("Tab")
+    wait_equal(lambda: program.evaluate(outer)[1], "avant", "the course page's focus after Tab")
+    order = LAYOUT.focus_order()
+    for expected in order:
+        program.key("Tab")
+        wait_equal(lambda: program.frame_evaluate(inner)[1:], [True, expected],
+                   "the focus in the frame after Tab")
+    program.key("Tab")
+    wait_equal(lambda: program.evaluate(outer)[1], "apr\u00e8s",
+               "the course page's focus after Tab from the last control")
+    program.key("shift+Tab")
+    wait_equal(lambda: program.frame_evaluate(inner)[1:], [True, order[-1]],
+               "the focus in the frame after Shift+Tab")

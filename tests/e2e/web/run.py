@@ -19,7 +19,8 @@ sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 from common import cases_storm  # noqa: E402,F401  (registers)
 from common.suite import main  # noqa: E402
-from web import cases_actions, cases_stdout, cases_window  # noqa: E402,F401  (register)
+from web import (cases_actions, cases_start, cases_stdout,  # noqa: E402,F401  (register)
+                 cases_window)
 from web.session import PAGE, WebSession  # noqa: E402
 
 

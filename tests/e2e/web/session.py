@@ -1,11 +1,14 @@
 """The web page of the program in headless Chromium, driven as a person would drive it.
 
 WebSession starts, for the whole run, an HTTP server of its own on 127.0.0.1 that serves the
-page's folder, and one headless Chromium, talked to over the DevTools protocol; it needs no X
-session. WebProgram opens the page in a tab of its own, clicks and types with the protocol's
-input events (the browser's real input path), and reads the page back from the DOM. Every
-process that Chromium starts has the session's folder as its home, and is ended when the
-session closes, whatever happened in between.
+page's folder (a case may have it answer some files otherwise: a status, other bytes, a wait),
+and one headless Chromium, talked to over the DevTools protocol; it needs no X session.
+WebProgram opens the page in a tab of its own, in the session's window or an emulated viewport
+(a phone, a zoomed browser), clicks, taps and types with the protocol's input events (the
+browser's real input path), and reads the page back from the DOM, and from frames that run in
+processes of their own through sessions of their own. Every process that Chromium starts has
+the session's folder as its home, and is ended when the session closes, whatever happened in
+between.
 """
 
 import base64
@@ -96,9 +99,47 @@ class DevTools:
 
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """Serves the page's folder, except the files that the session has given other answers:
+    an HTTP status, other bytes, or a wait on an event before the file itself."""
+
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".svg": "image/svg+xml",
                       ".js": "text/javascript"}
+
+    def __init__(self, *args, answers=None, requested=None, **kwargs):
+        self.answers = answers if answers is not None else {}
+        self.requested = requested if requested is not None else []
+        super().__init__(*args, **kwargs)
+
+    def do_GET(self):
+        path = self.path.split("?")[0].lstrip("/")
+        self.requested.append(path)
+        answer = self.answers.get(path)
+        if isinstance(answer, threading.Event):
+            answer.wait(START_DEADLINE)
+        elif isinstance(answer, int):
+            self.send_error(answer)
+            return
+        elif isinstance(answer, tuple):
+            kind, body = answer
+            self.send_response(200)
+            self.send_header("Content-Type", kind)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+            return
+        super().do_GET()
+
+    def handle(self):
+        try:
+            super().handle()
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the page was left before all of it came, or the browser closed the connection
+
+    def end_headers(self):
+        # Each page gets what the server answers now, never a copy that the browser kept.
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
 
     def log_message(self, *args):
         pass
@@ -113,6 +154,10 @@ class WebSession(Session):
         self.server = None
         self.devtools = None
         self.current = None  # the tab of the case that runs, for screenshots
+        # What the server answers for some files instead of them, by path (see _QuietHandler);
+        # a case sets its own and they are cleared when it ends (see answer).
+        self.answers = {}
+        self.requested = []  # the path of each request that the server got, in order
 
     def start(self):
         super().start()
@@ -128,7 +173,8 @@ class WebSession(Session):
         return WebProgram(self, url, stderr_path)
 
     def _start_server(self):
-        handler = functools.partial(_QuietHandler, directory=self.page_dir)
+        handler = functools.partial(_QuietHandler, directory=self.page_dir,
+                                    answers=self.answers, requested=self.requested)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.server.daemon_threads = True
         thread = threading.Thread(target=self.server.serve_forever, kwargs={"poll_interval": 0.05},
@@ -137,6 +183,12 @@ class WebSession(Session):
 
     def url(self, name):
         return f"http://127.0.0.1:{self.server.server_address[1]}/{name}"
+
+    def answer(self, context, path, answer):
+        """Has the server answer path with answer (see _QuietHandler) until context's case
+        ends."""
+        self.answers[path] = answer
+        context.programs.append(_Forget(self.answers, path))
 
     def _start_chromium(self):
         profile = os.path.join(self.home, "chromium")
@@ -193,6 +245,18 @@ class WebSession(Session):
         super().close()  # Chromium's helpers, ended with it, are reaped there
 
 
+class _Forget:
+    """Ends a server's other answer for a path at the end of a case."""
+
+    def __init__(self, answers, path):
+        self.answers, self.path = answers, path
+
+    def close(self):
+        answer = self.answers.pop(self.path, None)
+        if isinstance(answer, threading.Event):
+            answer.set()
+
+
 class Tab:
     """One tab and its protocol session: commands, and the events that it gets."""
 
@@ -201,20 +265,34 @@ class Tab:
         self.target_id = target_id
         self.session = session
         self.crashed = False
+        self.frames = []  # the protocol sessions of the page's frames of other processes
         devtools.listeners[session] = self.event
 
     def event(self, method, params):
         if method == "Inspector.targetCrashed":
             self.crashed = True
+        elif method == "Target.attachedToTarget" and params["targetInfo"]["type"] == "iframe":
+            self.frames.append(params["sessionId"])
+
+    def attach_frames(self):
+        """From now on, each frame that the page shows in a process of its own (another
+        site's, or a sandboxed one) gets a protocol session, in self.frames."""
+        self.send("Target.setAutoAttach", {"autoAttach": True, "waitForDebuggerOnStart": False,
+                                           "flatten": True})
 
     def send(self, method, params=None, deadline=DEFAULT_DEADLINE):
         return self.devtools.send(method, params, self.session, deadline,
                                   lambda: self.crashed and "the page's renderer crashed")
 
-    def evaluate(self, expression, await_promise=False):
-        """The value of a JavaScript expression in the page."""
-        answer = self.send("Runtime.evaluate", {
-            "expression": expression, "returnByValue": True, "awaitPromise": await_promise})
+    def evaluate(self, expression, await_promise=False, frame=None):
+        """The value of a JavaScript expression in the page, or in the frame of another
+        process whose protocol session is frame."""
+        params = {"expression": expression, "returnByValue": True,
+                  "awaitPromise": await_promise}
+        if frame is None:
+            answer = self.send("Runtime.evaluate", params)
+        else:
+            answer = self.devtools.send("Runtime.evaluate", params, frame)
         if "exceptionDetails" in answer:
             details = answer["exceptionDetails"]
             text = details.get("exception", {}).get("description") or details.get("text")
@@ -321,11 +399,16 @@ class WebProgram(Program):
     # Enter on a focused button clicks it, as the browser's buttons do.
     return_presses = "focused"
 
-    def __init__(self, session, url, stderr_path=None):
+    def __init__(self, session, url, stderr_path=None, viewport=None, ready=True):
+        """Opens url in a tab of its own. viewport: the protocol's device metrics (width,
+        height, deviceScaleFactor, mobile) and touch (true: a touch screen), else a desktop
+        window of the session's size. ready: wait until the page is ready (the form there and
+        the focus on its first control), or not (false)."""
         self.session = session
         self.url = url
         self.stderr_path = stderr_path
         self.logged = []  # the text of each console.log call, in order
+        self.errors = []  # the text of each console.error call, in order
         self.tab = session.open_tab()
         session.current = self.tab
         self.tab.devtools.listeners[self.tab.session] = self._event
@@ -335,16 +418,26 @@ class WebProgram(Program):
             self.tab.send("Page.enable")
             # The tab has the focus as a window of its own would: focus and blur behave.
             self.tab.send("Emulation.setFocusEmulationEnabled", {"enabled": True})
+            self.tab.attach_frames()
             width, height = session.size
-            self.tab.send("Emulation.setDeviceMetricsOverride", {
-                "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+            metrics = {"width": width, "height": height, "deviceScaleFactor": 1,
+                       "mobile": False, **(viewport or {})}
+            touch = metrics.pop("touch", False)
+            self.tab.send("Emulation.setDeviceMetricsOverride", metrics)
+            if touch:
+                self.tab.send("Emulation.setTouchEmulationEnabled",
+                              {"enabled": True, "maxTouchPoints": 1})
             self.tab.navigate(url)
-            wait_for(lambda: self.state()["ready"],
-                     f"the page ready: #{LAYOUT.form_name} there and the focus on "
-                     f"{LAYOUT.controls[0].name}", START_DEADLINE)
+            if ready:
+                self.wait_ready()
         except BaseException:
             self.close()
             raise
+
+    def wait_ready(self, deadline=START_DEADLINE):
+        wait_for(lambda: self.state()["ready"],
+                 f"the page ready: #{LAYOUT.form_name} there and the focus on "
+                 f"{LAYOUT.controls[0].name}", deadline)
 
     def _event(self, method, params):
         self.tab.event(method, params)
@@ -354,6 +447,8 @@ class WebProgram(Program):
             if params.get("type") == "log":
                 self.logged.append(text)
             else:
+                if params.get("type") == "error":
+                    self.errors.append(text)
                 self._to_stderr(f"console.{params.get('type')}: {text}")
         elif method == "Runtime.exceptionThrown":
             details = params.get("exceptionDetails", {})
@@ -369,6 +464,14 @@ class WebProgram(Program):
 
     def evaluate(self, expression, await_promise=False):
         return self.tab.evaluate(expression, await_promise)
+
+    def frame_evaluate(self, expression):
+        """The value of a JavaScript expression in the page's one frame of another process
+        (see Tab.attach_frames), once it is there."""
+        self.tab.devtools.pump()
+        frame = wait_for(lambda: self.tab.devtools.pump() or self.tab.frames[-1:],
+                         "a frame of another process")[0]
+        return self.tab.evaluate(expression, frame=frame)
 
     def state(self):
         """The form, the focus, the edit box and the error box, read in one go."""
@@ -401,6 +504,42 @@ class WebProgram(Program):
         """The text of each console.log call so far, in order."""
         self.tab.devtools.pump()
         return list(self.logged)
+
+    def console_errors(self):
+        """The text of each console.error call so far, in order."""
+        self.tab.devtools.pump()
+        return list(self.errors)
+
+    def pane(self):
+        """The standard output's pane: its title, its text as shown, and the line that says
+        the program has ended (None while it runs)."""
+        return self.evaluate("""(() => {
+            const pane = document.getElementById("sortie");
+            const end = pane.querySelector(".fin");
+            return {shown: !pane.hidden, title: pane.querySelector("h2").textContent,
+                    text: pane.querySelector("pre").textContent,
+                    end: end.hidden ? null : end.querySelector("span").textContent};
+        })()""")
+
+    def close_form(self):
+        """Clicks the close box of the form's caption bar."""
+        self.click_rect(self.evaluate(
+            "(() => { const r = document.querySelector('#%s .close').getBoundingClientRect();"
+            " return [r.left, r.top, r.width, r.height]; })()" % LAYOUT.form_name))
+
+    def restart(self):
+        """Clicks the button that starts the program again; waits until it is ready."""
+        self.click_rect(self.evaluate(
+            "(() => { const r = document.querySelector('#sortie .fin button')"
+            ".getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()"))
+        self.wait_ready()
+
+    def tap_rect(self, rect):
+        """A tap of a finger in the middle of rect, on a touch screen."""
+        x, y, width, height = rect
+        point = {"x": x + width / 2, "y": y + height / 2}
+        self.tab.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [point]})
+        self.tab.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
 
     def control_rect(self, caption):
         """A control's place in the page, by caption (None: the edit box)."""
