@@ -34,6 +34,8 @@ configure_file(${LISTES_WEB_DIR}/listes-embed.html ${CMAKE_BINARY_DIR}/listes-em
 configure_file(${PROJECT_SOURCE_DIR}/packaging/listes.svg ${CMAKE_BINARY_DIR}/listes.svg
     COPYONLY)
 
-# cmake --install: the files that a web server serves, side by side in one folder.
+# cmake --install: the files that a web server serves, side by side in one folder, with the
+# example of a course page that shows the page in a frame.
 install(FILES ${CMAKE_BINARY_DIR}/listes.html $<TARGET_FILE:listes>
-    $<TARGET_FILE_DIR:listes>/listes.wasm ${CMAKE_BINARY_DIR}/listes.svg DESTINATION .)
+    $<TARGET_FILE_DIR:listes>/listes.wasm ${CMAKE_BINARY_DIR}/listes.svg
+    ${CMAKE_BINARY_DIR}/listes-embed.html DESTINATION .)
