@@ -28,14 +28,15 @@ target_link_options(listes PRIVATE
     -sENVIRONMENT=web -sFILESYSTEM=0 -sMODULARIZE=1 -sEXPORT_NAME=createListes
     -sEXIT_RUNTIME=1)
 
-configure_file(${LISTES_WEB_DIR}/listes.html ${CMAKE_BINARY_DIR}/listes.html COPYONLY)
-configure_file(${LISTES_WEB_DIR}/listes-embed.html ${CMAKE_BINARY_DIR}/listes-embed.html
-    COPYONLY)
+foreach(file listes.html listes.css listes-start.js listes-embed.html)
+    configure_file(${LISTES_WEB_DIR}/${file} ${CMAKE_BINARY_DIR}/${file} COPYONLY)
+endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/packaging/listes.svg ${CMAKE_BINARY_DIR}/listes.svg
     COPYONLY)
 
 # cmake --install: the files that a web server serves, side by side in one folder, with the
 # example of a course page that shows the page in a frame.
-install(FILES ${CMAKE_BINARY_DIR}/listes.html $<TARGET_FILE:listes>
+install(FILES ${CMAKE_BINARY_DIR}/listes.html ${CMAKE_BINARY_DIR}/listes.css
+    ${CMAKE_BINARY_DIR}/listes-start.js $<TARGET_FILE:listes>
     $<TARGET_FILE_DIR:listes>/listes.wasm ${CMAKE_BINARY_DIR}/listes.svg
     ${CMAKE_BINARY_DIR}/listes-embed.html DESTINATION .)

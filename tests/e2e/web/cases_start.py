@@ -5,6 +5,7 @@ technical detail in the console once."""
 import os
 import threading
 
+from common.shared_cases import ELEVEN
 from common.suite import case, equal
 from common.waits import wait_equal, wait_for
 from web.session import PAGE, WebProgram
@@ -133,3 +134,20 @@ def both_files_fetched_at_once(context):
              "a request for listes.wasm while listes.js is held back")
     held.set()
     program.wait_ready()
+
+
+# The page runs whole under its own Content-Security-Policy, and a script written into it, as a
+# course server's page might have one injected, does not run.
+@case("start")
+def injected_script_refused(context):
+    with open(os.path.join(context.session.page_dir, PAGE), encoding="utf-8") as page:
+        text = page.read()
+    injected = text.replace("</body>", "<script>window.injected = true;</script>\n</body>")
+    context.session.answer(context, "injected.html", ("text/html", injected.encode()))
+    program = WebProgram(context.session, context.session.url("injected.html"),
+                         context.stderr_path)
+    context.programs.append(program)
+    equal(program.evaluate("typeof window.injected"), "undefined",
+          "the script written into the page")
+    program.click("Ajouter")
+    wait_equal(program.edit_text, ELEVEN, "the edit box after Ajouter")
