@@ -1,5 +1,6 @@
 #include "StdCtrls.h"
 
+#include <QKeyEvent>
 #include <limits>
 
 namespace {
@@ -29,6 +30,15 @@ void TButton::SetBounds(const TBounds &bounds)
 void TButton::SetCaption(std::string_view caption)
 {
     setText(FromUtf8(caption));
+}
+
+void TButton::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)

@@ -188,6 +188,15 @@ std::intptr_t TForm::HandleMessage(unsigned message, std::uintptr_t wParam, std:
                 if (auto *button = dynamic_cast<TButton *>(FControls[index].get()))
                     button->Click();
         }
+        // Enter, which the dialog manager sends as IDOK when no button is the default one,
+        // presses the button that has the focus; Escape (IDCANCEL) does nothing.
+        if (LOWORD(wParam) == IDOK && HIWORD(wParam) == 0 && lParam == 0) {
+            HWND focus = GetFocus();
+            for (const auto &control : FControls)
+                if (control->Handle() == focus)
+                    if (auto *button = dynamic_cast<TButton *>(control.get()))
+                        button->Click();
+        }
         return 0;
     case WM_ACTIVATE:
         // The focus leaves with the form and comes back where it was.

@@ -6,6 +6,24 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
+namespace {
+
+constexpr UINT_PTR SubclassId = 1;
+
+// A button's own procedure before the system's: a style set to that of a default button, as
+// the dialog manager sets it on the button that Tab reaches, stays a plain push button's.
+LRESULT CALLBACK ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                 DWORD_PTR)
+{
+    if (message == BM_SETSTYLE && (wParam & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+        wParam = (wParam & ~static_cast<WPARAM>(BS_TYPEMASK)) | BS_PUSHBUTTON;
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+} // namespace
+
 TControl::TControl(TForm *owner, const wchar_t *windowClass, unsigned long style,
                    unsigned long extendedStyle)
     : FOwner(owner)
@@ -34,7 +52,15 @@ void TControl::Rescale()
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-TButton::TButton(TForm *owner) : TControl(owner, L"BUTTON", BS_PUSHBUTTON, 0) {}
+TButton::TButton(TForm *owner) : TControl(owner, L"BUTTON", BS_PUSHBUTTON, 0)
+{
+    SetWindowSubclass(Handle(), &ButtonProcedure, SubclassId, 0);
+}
+
+TButton::~TButton()
+{
+    RemoveWindowSubclass(Handle(), &ButtonProcedure, SubclassId);
+}
 
 void TButton::SetCaption(std::string_view caption)
 {

@@ -34,11 +34,14 @@ private:
     TBounds FBounds{0, 0, 0, 0};
 };
 
-// A push button whose OnClick runs inside the application's guard.
+// A push button whose OnClick runs inside the application's guard. It is never the default
+// button: the dialog manager's Tab, which would make it one, leaves it as it is, and Enter
+// presses the focused button through the form (see TForm).
 class TButton : public TControl
 {
 public:
     explicit TButton(TForm *owner);
+    ~TButton() override;
 
     void SetCaption(std::string_view caption);
     // Runs OnClick, when set, inside the guard; a click does.
