@@ -84,9 +84,10 @@ void tst_Form::controls_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QRect>("place");
     QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("accessibleName");
     for (const StoredControl &control : Stored().controls)
-        QTest::newRow(qPrintable(control.name))
-            << control.name << control.kind << control.place << control.caption;
+        QTest::newRow(qPrintable(control.name)) << control.name << control.kind << control.place
+                                                << control.caption << control.accessibleName;
 }
 
 void tst_Form::controls()
@@ -95,6 +96,7 @@ void tst_Form::controls()
     QFETCH(QString, kind);
     QFETCH(QRect, place);
     QFETCH(QString, caption);
+    QFETCH(QString, accessibleName);
     TForm1 form;
     auto *control = form.findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
     QVERIFY(control != nullptr);
@@ -109,7 +111,9 @@ void tst_Form::controls()
         auto *edit = qobject_cast<TEdit *>(control);
         QVERIFY(edit->text().isEmpty());
         QVERIFY(!edit->isReadOnly());
+        QVERIFY(!accessibleName.isEmpty());
     }
+    QCOMPARE(control->accessibleName(), accessibleName);
 }
 
 void tst_Form::noOtherControls()

@@ -56,6 +56,11 @@ void TEdit::SetBounds(const TBounds &bounds)
     setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
 }
 
+void TEdit::SetAccessibleName(std::string_view name)
+{
+    setAccessibleName(FromUtf8(name));
+}
+
 std::string TEdit::Text() const
 {
     return text().toStdString();

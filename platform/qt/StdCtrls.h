@@ -39,6 +39,8 @@ public:
 
     void SetName(std::string_view name);
     void SetBounds(const TBounds &bounds);
+    // The name that screen readers give the box, which shows no label.
+    void SetAccessibleName(std::string_view name);
 
     std::string Text() const;
     void SetText(std::string_view text);

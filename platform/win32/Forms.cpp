@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -234,10 +235,19 @@ std::intptr_t TForm::HandleMessage(unsigned message, std::uintptr_t wParam, std:
 
 TApplication::TApplication(int, char **) : TApplicationCore(this) {}
 
+TApplication::~TApplication()
+{
+    DestroyForms();
+    if (FComInitialized)
+        CoUninitialize();
+}
+
 void TApplication::Initialize()
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+    // Screen readers get the controls' accessible objects from this thread through COM.
+    FComInitialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 }
 
 void TApplication::Run()

@@ -1,6 +1,7 @@
 #include "StdCtrls.h"
 
 #include "Forms.h"
+#include "NamedAccessible.h"
 #include "SysUtils.h"
 #include "WideText.h"
 
@@ -19,6 +20,19 @@ LRESULT CALLBACK ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 {
     if (message == BM_SETSTYLE && (wParam & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
         wParam = (wParam & ~static_cast<WPARAM>(BS_TYPEMASK)) | BS_PUSHBUTTON;
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// An edit box's own procedure before the system's: its accessible object, named.
+LRESULT CALLBACK EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                               DWORD_PTR edit)
+{
+    if (message == WM_GETOBJECT) {
+        const std::wstring &name = *reinterpret_cast<const std::wstring *>(edit);
+        if (!name.empty())
+            if (const LRESULT answer = AnswerGetObject(window, wParam, lParam, name))
+                return answer;
+    }
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
@@ -71,6 +85,18 @@ TEdit::TEdit(TForm *owner) : TControl(owner, L"EDIT", ES_LEFT | ES_AUTOHSCROLL, 
 {
     // The system's default stops a single-line edit at some 32,000 characters.
     SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
+    SetWindowSubclass(Handle(), &EditProcedure, SubclassId,
+                      reinterpret_cast<DWORD_PTR>(&FAccessibleName));
+}
+
+TEdit::~TEdit()
+{
+    RemoveWindowSubclass(Handle(), &EditProcedure, SubclassId);
+}
+
+void TEdit::SetAccessibleName(std::string_view name)
+{
+    FAccessibleName = Widen(name);
 }
 
 std::string TEdit::Text() const

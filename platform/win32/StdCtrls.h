@@ -55,7 +55,15 @@ class TEdit : public TControl
 {
 public:
     explicit TEdit(TForm *owner);
+    ~TEdit() override;
+
+    // The name that screen readers give the box, which shows no label: the client object's
+    // name in the system's accessibility interface.
+    void SetAccessibleName(std::string_view name);
 
     std::string Text() const;
     void SetText(std::string_view text);
+
+private:
+    std::wstring FAccessibleName;
 };

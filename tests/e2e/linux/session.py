@@ -137,7 +137,7 @@ class LinuxProgram(XProgram):
         self._alive()
         for child in self.form:
             if child.getState().contains(self.pyatspi.STATE_FOCUSED):
-                return child.name
+                return "" if child.getRoleName() == "text" else child.name
         return None
 
     def title(self):

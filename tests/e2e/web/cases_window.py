@@ -117,3 +117,16 @@ def opens_as_the_ui_stores_it(context):
 # From the start the focus is on the first control; Tab walks the tab order and wraps, and
 # Shift+Tab walks it back, never leaving the form.
 case("window")(tab_walks_the_tab_order)
+
+
+@case("window")
+def edit_box_named_in_the_accessibility_tree(context):
+    """The edit box, which shows no label, is the form's one text box in the browser's
+    accessibility tree, named by its accessible name and not by its text."""
+    program = context.start()
+    program.tab.send("Accessibility.enable")
+    nodes = program.tab.send("Accessibility.getFullAXTree")["nodes"]
+    text_boxes = [node.get("name", {}).get("value") for node in nodes
+                  if node.get("role", {}).get("value") == "textbox" and not node.get("ignored")]
+    equal(text_boxes, [LAYOUT.control(None).accessible_name],
+          "the names of the text boxes in the accessibility tree")
