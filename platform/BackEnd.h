@@ -52,12 +52,14 @@ concept LayerButton = LayerControl<Button, Form> && requires(Button &button, std
     button.Click();
 };
 
-// A single-line edit box with no length limit; its text is UTF-8.
+// A single-line edit box with no length limit; its text is UTF-8. SetAccessibleName gives it
+// the name that screen readers say, since no label names it.
 template <class Edit, class Form>
 concept LayerEdit = LayerControl<Edit, Form> &&
     requires(Edit &edit, const Edit &constEdit, std::string_view text)
 {
     edit.SetText(text);
+    edit.SetAccessibleName(text);
     requires std::same_as<decltype(constEdit.Text()), std::string>;
 };
 

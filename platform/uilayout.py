@@ -3,10 +3,11 @@
 
 The header declares Ui::<class> with setupUi(form), a template on the form's class, which
 names the form, gives it its caption and outer rectangle, then creates each control in tab
-order into the form's field of the control's name, with its name, rectangle and text, through
-the layer's own classes, and binds each OnClick to the form's method that the layout names. A
-form that lacks that field or that method does not compile, and the compiler's message names
-it. Every back end builds the same header, so the .ui stays the only place the layout is kept.
+order into the form's field of the control's name, with its name, rectangle, text and
+accessible name (an edit box's), through the layer's own classes, and binds each OnClick to
+the form's method that the layout names. A form that lacks that field or that method does
+not compile, and the compiler's message names it. Every back end builds the same header, so
+the .ui stays the only place the layout is kept.
 
 Anything the generator does not know (an element, a property, a class) stops it with the
 file and the reason, rather than being left out of the window.
@@ -21,7 +22,7 @@ CONTROL_CLASSES = {"TButton", "TEdit"}
 FORM_PROPERTIES = {"geometry", "windowTitle"}
 CONTROL_PROPERTIES = {
     "TButton": {"geometry", "text", "OnClick"},
-    "TEdit": {"geometry", "text"},
+    "TEdit": {"geometry", "text", "accessibleName"},
 }
 IGNORED_ELEMENTS = {"customwidgets", "resources", "connections"}
 
@@ -180,6 +181,9 @@ def header(source_name, layout):
         if "text" in properties:
             setter = "SetCaption" if kind == "TButton" else "SetText"
             lines.append(f"        {control}->{setter}({cpp_string(properties['text'])});")
+        if "accessibleName" in properties:
+            lines.append(f"        {control}->SetAccessibleName("
+                         f"{cpp_string(properties['accessibleName'])});")
         if "OnClick" in properties:
             call = f"{form_name}->{properties['OnClick']}(Sender);"
             lines.append(f"        {control}->OnClick = [{form_name}](TObject *Sender) {{ {call} }};")

@@ -18,6 +18,7 @@ struct StoredControl
     QRect place;
     QString caption;
     QString handler;
+    QString accessibleName;
 };
 
 struct StoredForm
@@ -92,6 +93,7 @@ inline StoredForm ReadStoredForm(const QString &path)
                                   xml.attributes().value(QLatin1StringView("name")).toString(),
                                   {},
                                   {},
+                                  {},
                                   {}};
             while (xml.readNextStartElement()) {
                 readProperty(xml, property, place, text);
@@ -101,6 +103,8 @@ inline StoredForm ReadStoredForm(const QString &path)
                     control.caption = text;
                 else if (property == u"OnClick")
                     control.handler = text;
+                else if (property == u"accessibleName")
+                    control.accessibleName = text;
             }
             form.controls << control;
         }

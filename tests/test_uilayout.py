@@ -58,6 +58,15 @@ class Generated(unittest.TestCase):
         self.assertIn("F->B->OnClick = [F](TObject *Sender) { F->BClick(Sender); };", header)
         self.assertNotIn("A->OnClick", header)
 
+    def test_edit_box_with_its_accessible_name(self):
+        edit = """<widget class="TEdit" name="E">
+ <property name="geometry"><rect><x>1</x><y>2</y><width>30</width><height>20</height></rect></property>
+ <property name="accessibleName"><string>Valeurs de la liste</string></property>
+</widget>"""
+        code, header, errors = generate(layout(edit))
+        self.assertEqual(code, 0, errors)
+        self.assertIn('F->E->SetAccessibleName("Valeurs de la liste");', header)
+
 
 # The layer as the generated code sees it, reduced to what it calls.
 LAYER = """#pragma once
@@ -166,6 +175,10 @@ class Refused(unittest.TestCase):
             layout(BUTTON.format(
                 name="B", extra='<property name="toolTip"><string>aide</string></property>')),
             "property 'toolTip' of 'B' is not supported"),
+        "accessible name on a button, which its caption names": (
+            layout(BUTTON.format(
+                name="B", extra='<property name="accessibleName"><string>x</string></property>')),
+            "property 'accessibleName' of 'B' is not supported"),
         "control without geometry": (layout('<widget class="TEdit" name="E"/>'),
                                      "'E' has no geometry"),
         "empty size": (layout(BUTTON.format(name="B", extra="").replace("<width>75", "<width>0")),

@@ -3,8 +3,10 @@
 #include "Unit1.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -53,6 +55,10 @@ private slots:
     void tabOrder_data();
     void tabOrder();
     void focusStartsOnFirstControl();
+    void keysOnAFocusedButton_data();
+    void keysOnAFocusedButton();
+    void enterAndEscapeInTheEditPressNoButton_data();
+    void enterAndEscapeInTheEditPressNoButton();
     void editHasNoLengthLimit();
     void eachButtonIsBoundToAHandler();
 };
@@ -78,9 +84,10 @@ void tst_Form::controls_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QRect>("place");
     QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("accessibleName");
     for (const StoredControl &control : Stored().controls)
-        QTest::newRow(qPrintable(control.name))
-            << control.name << control.kind << control.place << control.caption;
+        QTest::newRow(qPrintable(control.name)) << control.name << control.kind << control.place
+                                                << control.caption << control.accessibleName;
 }
 
 void tst_Form::controls()
@@ -89,6 +96,7 @@ void tst_Form::controls()
     QFETCH(QString, kind);
     QFETCH(QRect, place);
     QFETCH(QString, caption);
+    QFETCH(QString, accessibleName);
     TForm1 form;
     auto *control = form.findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
     QVERIFY(control != nullptr);
@@ -103,7 +111,9 @@ void tst_Form::controls()
         auto *edit = qobject_cast<TEdit *>(control);
         QVERIFY(edit->text().isEmpty());
         QVERIFY(!edit->isReadOnly());
+        QVERIFY(!accessibleName.isEmpty());
     }
+    QCOMPARE(control->accessibleName(), accessibleName);
 }
 
 void tst_Form::noOtherControls()
@@ -148,6 +158,71 @@ void tst_Form::focusStartsOnFirstControl()
     QCOMPARE(focusName(), Stored().controls.value(0).name);
     QTest::keyClick(&form, Qt::Key_Tab);
     QCOMPARE(focusName(), Stored().controls.value(1).name);
+}
+
+void tst_Form::keysOnAFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 1;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                  << 1;
+    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 1;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << 0;
+}
+
+void tst_Form::keysOnAFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, clicks);
+    TForm form;
+    auto *button = new TButton(&form);
+    int clicked = 0;
+    button->OnClick = [&](TObject *Sender) {
+        QCOMPARE(Sender, button);
+        ++clicked;
+    };
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), button);
+    QTest::keyClick(button, Qt::Key(key), modifiers);
+    QCOMPARE(clicked, clicks);
+    QVERIFY(form.isVisible());
+}
+
+void tst_Form::enterAndEscapeInTheEditPressNoButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter)
+                                  << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << Qt::KeyboardModifiers();
+}
+
+// No button is a default one that Enter in the edit box would press.
+void tst_Form::enterAndEscapeInTheEditPressNoButton()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Edit1->setFocus();
+    QTest::keyClicks(form.Edit1, QStringLiteral("abc"));
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (TButton *button : form.findChildren<TButton *>()) {
+        QVERIFY(!button->isDefault() && !button->autoDefault());
+        spies.push_back(std::make_unique<QSignalSpy>(button, &QPushButton::clicked));
+    }
+    QTest::keyClick(form.Edit1, Qt::Key(key), modifiers);
+    for (const auto &spy : spies)
+        QCOMPARE(spy->count(), 0);
+    QCOMPARE(form.Edit1->text(), QStringLiteral("abc"));
+    QCOMPARE(focusName(), QStringLiteral("Edit1"));
+    QVERIFY(form.isVisible());
 }
 
 void tst_Form::editHasNoLengthLimit()

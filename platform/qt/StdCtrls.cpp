@@ -1,5 +1,6 @@
 #include "StdCtrls.h"
 
+#include <QKeyEvent>
 #include <limits>
 
 namespace {
@@ -31,6 +32,15 @@ void TButton::SetCaption(std::string_view caption)
     setText(FromUtf8(caption));
 }
 
+void TButton::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {
     setMaxLength(std::numeric_limits<int>::max());
@@ -44,6 +54,11 @@ void TEdit::SetName(std::string_view name)
 void TEdit::SetBounds(const TBounds &bounds)
 {
     setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+}
+
+void TEdit::SetAccessibleName(std::string_view name)
+{
+    setAccessibleName(FromUtf8(name));
 }
 
 std::string TEdit::Text() const

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-// A push button whose OnClick runs inside the application's guard.
+// A push button whose OnClick runs inside the application's guard. With the focus, Space,
+// Return and Enter press it; it is never a default button.
 class TButton : public QPushButton
 {
     Q_OBJECT
@@ -23,6 +24,9 @@ public:
     void Click();
 
     TNotifyEvent OnClick;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // A single-line edit box with no length limit; its text is UTF-8.
@@ -35,6 +39,8 @@ public:
 
     void SetName(std::string_view name);
     void SetBounds(const TBounds &bounds);
+    // The name that screen readers give the box, which shows no label.
+    void SetAccessibleName(std::string_view name);
 
     std::string Text() const;
     void SetText(std::string_view text);

@@ -26,6 +26,8 @@ void listes_dom_set_caption(int handle, const char *caption);
 // A form's outer rectangle on the page, or a control's in its form's client area. A form
 // that the viewport cannot hold whole there moves up and left as far as needed.
 void listes_dom_set_bounds(int handle, int left, int top, int width, int height);
+// The name that screen readers give a control (aria-label).
+void listes_dom_set_accessible_name(int handle, const char *name);
 void listes_dom_set_text(int handle, const char *text);
 // The size in bytes of an edit box's text, and the text itself into buffer, which has room
 // for that size and a terminating zero.

@@ -64,6 +64,11 @@ void TButton::SetCaption(std::string_view caption)
 
 TEdit::TEdit(TForm *owner) : TControl(owner, listes_dom_create_edit(owner->Handle())) {}
 
+void TEdit::SetAccessibleName(std::string_view name)
+{
+    listes_dom_set_accessible_name(Handle(), std::string(name).c_str());
+}
+
 std::string TEdit::Text() const
 {
     std::string text(static_cast<std::size_t>(listes_dom_text_size(Handle())), '\0');

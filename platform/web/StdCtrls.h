@@ -48,6 +48,9 @@ class TEdit : public TControl
 public:
     explicit TEdit(TForm *owner);
 
+    // The name that screen readers give the box, which shows no label.
+    void SetAccessibleName(std::string_view name);
+
     std::string Text() const;
     void SetText(std::string_view text);
 };

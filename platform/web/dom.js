@@ -271,6 +271,10 @@ var LibraryListesDom = {
     }
   },
 
+  listes_dom_set_accessible_name: function (handle, name) {
+    ListesDom.elements[handle].setAttribute('aria-label', UTF8ToString(name));
+  },
+
   listes_dom_set_text: function (handle, text) {
     ListesDom.elements[handle].value = UTF8ToString(text);
   },

@@ -7,12 +7,15 @@
 # The toolkit: the system's wide-character API and libraries, and its resource compiler.
 enable_language(RC)
 target_compile_definitions(listes_core PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
-target_link_libraries(listes_core PUBLIC user32 gdi32 comctl32)
+# uuid before oleacc, or IID_IAccessible resolves to the wrong bytes.
+target_link_libraries(listes_core PUBLIC user32 gdi32 comctl32 ole32 oleaut32 uuid oleacc)
 
-# The back end's other sources in listes_core: UTF-8 to UTF-16 and back.
+# The back end's other sources in listes_core: UTF-8 to UTF-16 and back, and the edit box's
+# accessible object.
 set(LISTES_WIN32_DIR ${CMAKE_CURRENT_LIST_DIR})
 target_sources(listes_core PRIVATE
-    ${LISTES_WIN32_DIR}/WideText.h ${LISTES_WIN32_DIR}/WideText.cpp)
+    ${LISTES_WIN32_DIR}/WideText.h ${LISTES_WIN32_DIR}/WideText.cpp
+    ${LISTES_WIN32_DIR}/NamedAccessible.h ${LISTES_WIN32_DIR}/NamedAccessible.cpp)
 
 # The program, with its resources.
 set(LISTES_WIN32_RESOURCE_DIR ${CMAKE_BINARY_DIR}/win32)

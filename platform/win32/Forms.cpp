@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -188,6 +189,15 @@ std::intptr_t TForm::HandleMessage(unsigned message, std::uintptr_t wParam, std:
                 if (auto *button = dynamic_cast<TButton *>(FControls[index].get()))
                     button->Click();
         }
+        // Enter, which the dialog manager sends as IDOK when no button is the default one,
+        // presses the button that has the focus; Escape (IDCANCEL) does nothing.
+        if (LOWORD(wParam) == IDOK && HIWORD(wParam) == 0 && lParam == 0) {
+            HWND focus = GetFocus();
+            for (const auto &control : FControls)
+                if (control->Handle() == focus)
+                    if (auto *button = dynamic_cast<TButton *>(control.get()))
+                        button->Click();
+        }
         return 0;
     case WM_ACTIVATE:
         // The focus leaves with the form and comes back where it was.
@@ -225,10 +235,19 @@ std::intptr_t TForm::HandleMessage(unsigned message, std::uintptr_t wParam, std:
 
 TApplication::TApplication(int, char **) : TApplicationCore(this) {}
 
+TApplication::~TApplication()
+{
+    DestroyForms();
+    if (FComInitialized)
+        CoUninitialize();
+}
+
 void TApplication::Initialize()
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+    // Screen readers get the controls' accessible objects from this thread through COM.
+    FComInitialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 }
 
 void TApplication::Run()

@@ -67,8 +67,9 @@ public:
     // Takes hold of the standard handles (ClaimStandardHandles) before anything else. The
     // command line is never read.
     TApplication(int argc, char **argv);
+    ~TApplication() override;
 
-    // Makes the common controls and the form's window class ready.
+    // Makes the common controls ready, and COM for the accessibility interface.
     void Initialize();
 
     // Shows the main form and runs the message loop until the main form is closed.
@@ -83,4 +84,7 @@ public:
 protected:
     // Says so in the system's message box and ends the process with exit code 1.
     void FormNotCreated(const std::exception &E) override;
+
+private:
+    bool FComInitialized = false;
 };

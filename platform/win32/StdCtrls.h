@@ -34,11 +34,14 @@ private:
     TBounds FBounds{0, 0, 0, 0};
 };
 
-// A push button whose OnClick runs inside the application's guard.
+// A push button whose OnClick runs inside the application's guard. It is never the default
+// button: the dialog manager's Tab, which would make it one, leaves it as it is, and Enter
+// presses the focused button through the form (see TForm).
 class TButton : public TControl
 {
 public:
     explicit TButton(TForm *owner);
+    ~TButton() override;
 
     void SetCaption(std::string_view caption);
     // Runs OnClick, when set, inside the guard; a click does.
@@ -52,7 +55,15 @@ class TEdit : public TControl
 {
 public:
     explicit TEdit(TForm *owner);
+    ~TEdit() override;
+
+    // The name that screen readers give the box, which shows no label: the client object's
+    // name in the system's accessibility interface.
+    void SetAccessibleName(std::string_view name);
 
     std::string Text() const;
     void SetText(std::string_view text);
+
+private:
+    std::wstring FAccessibleName;
 };

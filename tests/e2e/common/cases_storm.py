@@ -31,7 +31,6 @@ class Model:
     def __init__(self):
         self.values = []
         self.focus = TAB_ORDER[0]
-        self.tabbed = None  # the control that the last Tab or Shift+Tab gave the focus to
         self.edit = ""
 
     def text(self):
@@ -104,7 +103,6 @@ def click_storm(context, seed, events):
             program.key("shift+Tab" if backwards else "Tab")
             step = -1 if backwards else 1
             model.focus = TAB_ORDER[(TAB_ORDER.index(model.focus) + step) % len(TAB_ORDER)]
-            model.tabbed = model.focus
         elif kind == "space":
             if model.focus is None:
                 program.key("End", "space")
@@ -113,10 +111,8 @@ def click_storm(context, seed, events):
                 program.key("space")
                 error = model.press(model.focus)
         elif kind == "return":
-            program.key("Return")  # the edit box does not act on it
-            if model.focus is not None and (
-                    program.return_presses == "focused" or
-                    program.return_presses == "tabbed" and model.focus == model.tabbed):
+            program.key("Return")  # presses the focused button; the edit box does not act on it
+            if model.focus is not None:
                 error = model.press(model.focus)
         else:
             letters = "abcdefghijklmnopqrstuvwxyz"

@@ -9,14 +9,17 @@ UI_PATH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "
 
 
 class Control:
-    """A control of the form: its name, the .ui's class, its caption ("" for the edit box)
-    and its place in the client area (left, top, width, height)."""
+    """A control of the form: its name, the .ui's class, its caption ("" for the edit box),
+    its place in the client area (left, top, width, height), and the name that screen readers
+    give it (its accessible name, or else its caption)."""
 
     def __init__(self, widget):
         self.name = widget.get("name")
         self.ui_class = widget.get("class")
         self.text = widget.findtext("property[@name='text']/string") or ""
         self.rect = _rect(widget)
+        self.accessible_name = (widget.findtext("property[@name='accessibleName']/string") or
+                                self.text)
 
     @property
     def is_edit(self):

@@ -16,14 +16,8 @@ class Program:
     the back end reads of the error box that is up, a dict with its "caption", "text" and
     "rect" on the screen among them, or None), wait_error_box() ((caption, text), once the box
     is up and takes input), wait_error_box_gone(what), dismiss_error_box() (with its OK
-    button); wait_exit(deadline), close(), memory() (for the storm's report), and
-    return_presses (which button Return presses: see below).
+    button); wait_exit(deadline), close(), memory() (for the storm's report).
     """
-
-    # Which focused button Return presses: none (None), any ("focused"), or the one that the
-    # last Tab or Shift+Tab gave the focus to ("tabbed": Windows' dialog manager makes that
-    # button the default one, until the next Tab; a click does not change it).
-    return_presses = None
 
     def select_all_of_edit(self):
         """Selects all of the text of the edit box, which has the focus, with the keyboard."""

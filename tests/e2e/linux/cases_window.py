@@ -2,8 +2,9 @@
 command line."""
 
 from common.layout import LAYOUT
-from common.shared_cases import ELEVEN, tab_walks_the_tab_order
-from common.suite import case, equal
+from common.program import CAPTION
+from common.shared_cases import ELEVEN, VIDE, tab_walks_the_tab_order
+from common.suite import case, check, equal
 from common.waits import wait_equal
 
 
@@ -18,10 +19,12 @@ def opens_as_the_ui_stores_it(context):
     wait_equal(program.frame, LAYOUT.form_rect, "the frame's place and outer size")
     equal(program.edit_text(), "", "the edit box at start")
     equal(program.icon_size(), (32, 32), "the window's icon, width and height")
+    # Each control by its role and the name that screen readers say: a button's caption, the
+    # edit box's accessible name.
     shown = sorted((c.getRoleName(), c.name) for c in program.controls())
-    expected = sorted(("text" if control.is_edit else "push button", control.text)
+    expected = sorted(("text" if control.is_edit else "push button", control.accessible_name)
                       for control in LAYOUT.controls)
-    equal(shown, expected, "the controls on the form")
+    equal(shown, expected, "the controls on the form (role, accessible name)")
 
 
 @case("window", [(control.caption or control.name, control.caption, control.rect)
@@ -36,6 +39,37 @@ def control_placed(context, caption, place):
 # From the start the focus is on the first control; Tab walks the tab order and wraps, and
 # Shift+Tab walks it back.
 case("window")(tab_walks_the_tab_order)
+
+
+@case("window")
+def edit_box_named_for_screen_readers(context):
+    """The edit box, which shows no label, has its own accessible name, and no description
+    that a screen reader would say after it; its text is its value, not its name."""
+    program = context.start()
+    edit = program.control(None)
+    equal(edit.name, LAYOUT.control(None).accessible_name, "the edit box's accessible name")
+    check(edit.name, "the layout gives the edit box no accessible name")
+    equal(edit.description, "", "the edit box's accessible description")
+    program.click("Ajouter")
+    wait_equal(program.edit_text, ELEVEN, "the edit box's text after Ajouter")
+    equal(program.control(None).name, LAYOUT.control(None).accessible_name,
+          "the edit box's accessible name once it shows values")
+
+
+@case("window")
+def error_box_announced_with_its_message(context):
+    """The error box is what a screen reader announces as an alert: the toolkit's role, the
+    caption as its name, the message as the name of its label, and its one button, OK."""
+    program = context.start()
+    program.click("Supprimer")
+    program.check_error_box(VIDE)
+    box = program._child(program.app, "alert")
+    check(box is not None, "no alert among the program's windows")
+    equal(box.name, CAPTION, "the alert's name")
+    labels = [child.name for child in box if child.getRoleName() == "label"]
+    equal(labels, [VIDE], "the alert's labels")
+    check(program._find(box, "push button", "OK") is not None, "the alert has no button OK")
+    program.dismiss_error_box()
 
 
 def close_box(program):

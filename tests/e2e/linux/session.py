@@ -42,9 +42,6 @@ class LinuxProgram(XProgram):
     """The built program, started afresh in a session, seen as a person sees it. The harness
     finds its window by the process alone: its title and names are for the cases to check."""
 
-    # Return on a focused button does not press it; Space does.
-    return_presses = None
-
     def __init__(self, session, path, args, stdout, stderr):
         import pyatspi  # only once the session's bus is in the environment
 
@@ -140,7 +137,7 @@ class LinuxProgram(XProgram):
         self._alive()
         for child in self.form:
             if child.getState().contains(self.pyatspi.STATE_FOCUSED):
-                return child.name
+                return "" if child.getRoleName() == "text" else child.name
         return None
 
     def title(self):

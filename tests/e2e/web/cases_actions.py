@@ -2,6 +2,7 @@
 modal and how it closes, what the user types into the edit box, the keyboard, and an edit box
 past 32,767 characters."""
 
+from common.cases_keyboard import register_keyboard
 from common.shared_cases import (BEHIND_THE_BOX, ELEVEN, VIDE, register_actions,
                                  tab_and_space_to_voir)
 from common.suite import case, check, equal
@@ -12,6 +13,8 @@ def on_the_page(program):
     return 8, 8  # the page's top left corner, away from the form
 
 
+# Enter, keypad Enter and Escape, the same table on every system.
+register_keyboard()
 # Behind the box the page too reacts to nothing.
 register_actions(BEHIND_THE_BOX + [("on the page", on_the_page)])
 

@@ -437,3 +437,16 @@ def good_guest_in_a_course_page_of_another_site(context):
     program.key("shift+Tab")
     wait_equal(lambda: program.frame_evaluate(inner)[1:], [True, order[-1]],
                "the focus in the frame after Shift+Tab")
+
+
+@case("window")
+def edit_box_named_in_the_accessibility_tree(context):
+    """The edit box, which shows no label, is the form's one text box in the browser's
+    accessibility tree, named by its accessible name and not by its text."""
+    program = context.start()
+    program.tab.send("Accessibility.enable")
+    nodes = program.tab.send("Accessibility.getFullAXTree")["nodes"]
+    text_boxes = [node.get("name", {}).get("value") for node in nodes
+                  if node.get("role", {}).get("value") == "textbox" and not node.get("ignored")]
+    equal(text_boxes, [LAYOUT.control(None).accessible_name],
+          "the names of the text boxes in the accessibility tree")

@@ -325,6 +325,7 @@ class Tab:
 KEYS = {
     "Tab": ("Tab", "Tab", 9, None),
     "Return": ("Enter", "Enter", 13, "\r"),
+    "KP_Enter": ("Enter", "NumpadEnter", 13, "\r"),
     "space": (" ", "Space", 32, " "),
     "Escape": ("Escape", "Escape", 27, None),
     "BackSpace": ("Backspace", "Backspace", 8, None),
@@ -395,9 +396,6 @@ class WebProgram(Program):
     """The program's page, opened afresh in a tab of its own and seen as a person sees it.
     What it writes to its standard output arrives as console.log calls; what it writes to its
     standard error, and errors of the page, go to stderr_path."""
-
-    # Enter on a focused button clicks it, as the browser's buttons do.
-    return_presses = "focused"
 
     def __init__(self, session, url, stderr_path=None, viewport=None, ready=True):
         """Opens url in a tab of its own. viewport: the protocol's device metrics (width,

@@ -5,10 +5,14 @@ characters, and the error box's caption."""
 import os
 import shutil
 
+from common.cases_keyboard import register_keyboard
+from common.layout import LAYOUT
 from common.shared_cases import ELEVEN, VIDE, register_actions, tab_and_space_to_voir
 from common.suite import case, check, equal
 from common.waits import wait_equal
 
+# Enter, keypad Enter and Escape, the same table on every system.
+register_keyboard()
 register_actions()
 
 
@@ -29,6 +33,33 @@ def keyboard_tab_space_enter_escape(context):
     equal(program.focused(), "", "the control focused after Return and Escape")
     program.click("Voir")
     wait_equal(program.edit_text, after_voir, "the list after Return and Escape")
+
+
+# No button is ever the default one, whose thicker border would say that Enter presses it
+# whatever has the focus: not the one that Tab reaches (the dialog manager makes it one), not
+# one clicked, not when the edit box has the focus.
+BS_TYPEMASK = 0xF
+BS_DEFPUSHBUTTON = 0x1
+
+
+def default_buttons(program):
+    return [child["text"] for child in program.form()["children"]
+            if child["class"].lower() == "button" and
+            child["style"] & BS_TYPEMASK == BS_DEFPUSHBUTTON]
+
+
+@case("actions")
+def no_default_button(context):
+    program = context.start()
+    order = LAYOUT.focus_order()
+    for expected in order[1:] + order[:1]:
+        program.key("Tab")
+        wait_equal(program.focused, expected, "the control focused after Tab")
+        equal(default_buttons(program), [], f"the default buttons with {expected!r} focused")
+    program.click("Voir")
+    program.click(None)
+    wait_equal(program.focused, "", "the edit box focused after a click")
+    equal(default_buttons(program), [], "the default buttons after clicks")
 
 
 # The edit box has no length limit: Voir fills it with more than 32,767 characters (Windows'

@@ -2,8 +2,9 @@
 command of the start."""
 
 from common.layout import LAYOUT
-from common.shared_cases import ELEVEN, tab_walks_the_tab_order
-from common.suite import case, equal
+from common.program import CAPTION
+from common.shared_cases import ELEVEN, VIDE, tab_walks_the_tab_order
+from common.suite import case, check, equal
 from common.waits import wait_equal, wait_for
 
 # The styles that make a sizeable frame with caption bar, system menu, minimise and maximise
@@ -48,6 +49,73 @@ def opens_as_the_ui_stores_it(context):
 # From the start the focus is on the first control; Tab walks the tab order and wraps, and
 # Shift+Tab walks it back.
 case("window")(tab_walks_the_tab_order)
+
+# What screen readers read through the accessibility interface (MSAA), from the driver's
+# process as a reader does. Wine 8 implements the standard client object's name (the window's
+# text), state (focusable, focused, unavailable, invisible) and, for an edit box, its role
+# (ROLE_SYSTEM_TEXT) and value (its text); it gives ROLE_SYSTEM_CLIENT where Windows gives a
+# button ROLE_SYSTEM_PUSHBUTTON, a message box's client ROLE_SYSTEM_DIALOG and its text
+# ROLE_SYSTEM_STATICTEXT, and it does not implement the window object (OBJID_WINDOW answers
+# E_NOTIMPL), so these cases read the client objects only.
+ROLE_SYSTEM_CLIENT = 10
+ROLE_SYSTEM_DIALOG = 18
+ROLE_SYSTEM_STATICTEXT = 41
+ROLE_SYSTEM_TEXT = 42
+ROLE_SYSTEM_PUSHBUTTON = 43
+STATE_SYSTEM_FOCUSED = 0x4
+STATE_SYSTEM_FOCUSABLE = 0x100000
+BUTTON_ROLES = {ROLE_SYSTEM_PUSHBUTTON, ROLE_SYSTEM_CLIENT}
+
+
+def client_object(program, hwnd):
+    """The client object's name, role, state and value, as a screen reader reads them."""
+    client = program.driver.ask("accessible", hwnd)["client"]
+    check(client is not None, f"no accessible object for the window {hwnd}")
+    return client
+
+
+@case("window")
+def controls_named_for_screen_readers(context):
+    """Every control's client object: a button named by its caption, the edit box by its
+    accessible name (the window's text would be its contents) with the text role and its text
+    as value; each focusable, the focused one focused."""
+    program = context.start()
+    program.click("Ajouter")
+    wait_equal(program.edit_text, ELEVEN, "the edit box after Ajouter")
+    for control in LAYOUT.controls:
+        client = client_object(program, program.control(control.caption))
+        what = f"{control.name}'s accessible object"
+        equal(client["name"], control.accessible_name, f"{what}: name")
+        if control.is_edit:
+            equal(client["role"], ROLE_SYSTEM_TEXT, f"{what}: role")
+            equal(client["value"], ELEVEN, f"{what}: value")
+        else:
+            check(client["role"] in BUTTON_ROLES, f"{what}: role {client['role']}")
+        check(client["state"] & STATE_SYSTEM_FOCUSABLE, f"{what}: not focusable")
+        equal(bool(client["state"] & STATE_SYSTEM_FOCUSED), control.caption == "Ajouter",
+              f"{what}: focused")
+
+
+@case("window")
+def error_box_announced_with_its_message(context):
+    """The system's message box, as a screen reader reads it: named by its caption, its text
+    named by the message, its one button OK."""
+    program = context.start()
+    program.click("Supprimer")
+    box = program.check_error_box(VIDE)
+    client = client_object(program, box["hwnd"])
+    equal(client["name"], CAPTION, "the box's name")
+    check(client["role"] in {ROLE_SYSTEM_DIALOG, ROLE_SYSTEM_CLIENT},
+          f"the box's role {client['role']}")
+    text = client_object(program, box["text_hwnd"])
+    equal(text["name"], VIDE, "the name of the box's text")
+    check(text["role"] in {ROLE_SYSTEM_STATICTEXT, ROLE_SYSTEM_CLIENT},
+          f"the role of the box's text {text['role']}")
+    ok = client_object(program, box["buttons"][0]["hwnd"])
+    equal(ok["name"], "OK", "the name of the box's button")
+    check(ok["role"] in BUTTON_ROLES, f"the role of the box's button {ok['role']}")
+    check(ok["state"] & STATE_SYSTEM_FOCUSED, "the box's button OK not focused")
+    program.dismiss_error_box()
 
 
 def close_box(program):

@@ -12,9 +12,15 @@
 //   form PID                      the visible top-level window of process PID that is not a
 //                                 message box, with its rectangles, state and children
 //   box PID                       the message box (class #32770) of process PID, or null:
-//                                 its caption, text (control 0xFFFF), icon, owner, buttons
+//                                 its caption, text (control 0xFFFF) and the text's window,
+//                                 icon, owner, buttons
 //   focus HWND                    the focus and the active window of HWND's thread
 //   text HWND                     the text of a window (WM_GETTEXT, any length)
+//   accessible HWND               what screen readers read of a window through the
+//                                 accessibility interface (AccessibleObjectFromWindow): for its
+//                                 client object and its window object, the name, role, state
+//                                 and value, each null where the object gives none, with the
+//                                 failing HRESULT beside it
 //   click HWND [TIMES]            posts BM_CLICK to a button, once or TIMES times (does not
 //                                 wait for its handler)
 //   close HWND                    posts WM_CLOSE to a window
@@ -37,6 +43,7 @@
 #endif
 #include <windows.h>
 
+#include <oleacc.h>
 #include <psapi.h>
 
 #include <cstdio>
@@ -372,10 +379,12 @@ void Box(Json &json, DWORD pid)
     json.Key("hwnd").Handle(box);
     json.Key("caption").String(TextOf(box));
     HWND message = GetDlgItem(box, 0xFFFF);
-    if (message)
+    if (message) {
         json.Key("text").String(TextOf(message));
-    else
+        json.Key("text_hwnd").Handle(message);
+    } else {
         json.Key("text").Null();
+    }
     // The icon: control 0x14 in Windows' message box, 0x440 (stc1) in Wine's.
     HWND icon = nullptr;
     for (int id : {0x14, 0x440}) {
@@ -406,6 +415,84 @@ void Box(Json &json, DWORD pid)
     }
     json.End(']');
     json.End('}');
+}
+
+// --- the accessibility interface -------------------------------------------------------------
+
+std::wstring FromBstr(BSTR text)
+{
+    std::wstring result = text != nullptr ? std::wstring(text, SysStringLen(text)) : L"";
+    SysFreeString(text);
+    return result;
+}
+
+void HresultOf(Json &json, const char *key, HRESULT result)
+{
+    json.Key(key).Number(static_cast<long long>(static_cast<unsigned long>(result)));
+}
+
+// One text property of an accessible object: its value, or null and the HRESULT of the call
+// that gave none (S_FALSE: the object has none).
+void TextProperty(Json &json, const char *key,
+                  HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR *),
+                  IAccessible *object)
+{
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR text = nullptr;
+    const HRESULT result = (object->*get)(self, &text);
+    if (result == S_OK && text != nullptr) {
+        json.Key(key).String(FromBstr(text));
+        return;
+    }
+    SysFreeString(text);
+    json.Key(key).Null();
+    HresultOf(json, (std::string(key) + "_hr").c_str(), result);
+}
+
+// A number property (role, state): its value, or null and the HRESULT.
+void NumberProperty(Json &json, const char *key,
+                    HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, VARIANT *),
+                    IAccessible *object)
+{
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT value{};
+    const HRESULT result = (object->*get)(self, &value);
+    if (result == S_OK && value.vt == VT_I4) {
+        json.Key(key).Number(value.lVal);
+        return;
+    }
+    VariantClear(&value);
+    json.Key(key).Null();
+    HresultOf(json, (std::string(key) + "_hr").c_str(), result);
+}
+
+void AccessibleObject(Json &json, const char *key, HWND hwnd, LONG id)
+{
+    IAccessible *object = nullptr;
+    const HRESULT result = AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(id), IID_IAccessible,
+                                                      reinterpret_cast<void **>(&object));
+    if (FAILED(result) || object == nullptr) {
+        json.Key(key).Null();
+        HresultOf(json, (std::string(key) + "_hr").c_str(), result);
+        return;
+    }
+    json.Key(key).Begin('{');
+    TextProperty(json, "name", &IAccessible::get_accName, object);
+    NumberProperty(json, "role", &IAccessible::get_accRole, object);
+    NumberProperty(json, "state", &IAccessible::get_accState, object);
+    TextProperty(json, "value", &IAccessible::get_accValue, object);
+    json.End('}');
+    object->Release();
+}
+
+void Accessible(Json &json, HWND hwnd)
+{
+    AccessibleObject(json, "client", hwnd, OBJID_CLIENT);
+    AccessibleObject(json, "window", hwnd, OBJID_WINDOW);
 }
 
 // --- starting programs ------------------------------------------------------------------------
@@ -586,6 +673,9 @@ bool Run(const std::vector<std::wstring> &args)
         } else if (command == L"text") {
             Need(args, 1);
             json.Key("text").String(TextOf(ParseHandle(args[1])));
+        } else if (command == L"accessible") {
+            Need(args, 1);
+            Accessible(json, ParseHandle(args[1]));
         } else if (command == L"click") {
             if (args.size() != 2 && args.size() != 3)
                 throw std::runtime_error("wrong number of arguments");
@@ -671,6 +761,8 @@ int wmain(int argc, wchar_t **argv)
 {
     // Physical pixels, whatever the screen's density.
     SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    // The accessibility interface reaches other programs' objects through COM.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
     std::vector<std::wstring> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == L"serve") {

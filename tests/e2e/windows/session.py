@@ -184,10 +184,6 @@ class WineProgram(XProgram):
     ("maximized", "minimized" or None) as its show command and stdout None (no standard
     handles at all) or a file object (the file of that name)."""
 
-    # Return presses the focused button if Tab gave it the focus: the dialog manager
-    # (IsDialogMessage) makes the button that Tab reaches the default one.
-    return_presses = "tabbed"
-
     def __init__(self, session, path, args=(), how="wine", stdout=None, stderr=None,
                  show=None):
         self.session = session
