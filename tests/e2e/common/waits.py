@@ -5,6 +5,9 @@ import select
 import time
 
 DEFAULT_DEADLINE = 10.0
+# How long a program may take to start and show its window, on a loaded machine and under the
+# sanitizers.
+START_DEADLINE = 30.0
 POLL_INTERVAL = 0.02
 
 

@@ -7,9 +7,10 @@ interface.
 """
 
 import os
+import time
 
 from common.processes import die_with_parent, end_process, wait_exit
-from common.waits import DEFAULT_DEADLINE, Ended, wait_for
+from common.waits import DEFAULT_DEADLINE, START_DEADLINE, Ended, wait_for
 from common.xsession import XProgram, XSession
 
 
@@ -56,14 +57,22 @@ class LinuxProgram(XProgram):
 
         self.process = session.spawn([path, *args], env=env, stdout=stdout, stderr=stderr,
                                      preexec_fn=prepare)
+        # Each step of the start has what is left of one deadline for all of them.
+        end = time.monotonic() + START_DEADLINE
+
+        def left():
+            return max(end - time.monotonic(), 0.1)
+
         try:
-            self.app = wait_for(self._application, "the program on the accessibility bus", 30)
+            self.app = wait_for(self._application, "the program on the accessibility bus",
+                                left())
             self.form = wait_for(self._form, "the program's one top-level window on the "
-                                 "accessibility bus")
+                                 "accessibility bus", left())
             self.window = wait_for(self._x_window,
-                                   "the program's one window mapped by the window manager")
+                                   "the program's one window mapped by the window manager",
+                                   left())
             wait_for(lambda: self._settled(self.window, self.form), "the program's window "
-                     "active")
+                     "active", left())
         except BaseException:
             end_process(self.process)  # not left running for the cases that follow
             raise

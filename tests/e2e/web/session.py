@@ -27,12 +27,11 @@ from common.layout import LAYOUT
 from common.processes import Session
 from common.program import CAPTION, Program
 from common.suite import check, equal
-from common.waits import DEFAULT_DEADLINE, Ended, Timeout, wait_equal, wait_for
+from common.waits import (DEFAULT_DEADLINE, START_DEADLINE, Ended, Timeout, wait_equal,
+                          wait_for)
 
 CHROMIUM = "/usr/bin/chromium"
 PAGE = "listes.html"  # the page in a built page folder
-# The first page of a run waits for Chromium to compile the program.
-START_DEADLINE = 30.0
 
 
 class ProtocolError(RuntimeError):

@@ -16,14 +16,12 @@ from common.layout import LAYOUT
 from common.processes import end_process, wait_exit
 from common.program import CAPTION
 from common.suite import check, equal
-from common.waits import DEFAULT_DEADLINE, Ended, Timeout, read_until, wait_for
+from common.waits import (DEFAULT_DEADLINE, START_DEADLINE, Ended, Timeout, read_until,
+                          wait_for)
 from common.xsession import XProgram, XSession
 
 WINE_RUN = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
     os.path.abspath(__file__)))), "win32", "wine-run")
-
-# Wine starts a program in about a second when its server is warm, longer when it is not.
-START_DEADLINE = 30.0
 
 
 def windows_path(path):
