@@ -3,6 +3,10 @@
 # in one folder: listes.exe, README.txt and LICENSE.txt. Included from the top-level CMakeLists.txt in a
 # Windows build, after platform/win32/BackEnd.cmake.
 
+# The publisher that the packages name: the holder of the copyright without its years, "The
+# Listes authors".
+string(REGEX REPLACE "^[-0-9, ]+" "" LISTES_PUBLISHER "${LISTES_COPYRIGHT}")
+
 # The user's README (packaging/README-windows.txt, in French and English) and LICENSE as
 # Windows' text editors read them, Notepad of older Windows included: .txt, UTF-8 with a
 # byte-order mark, CR LF line ends.
@@ -40,12 +44,10 @@ install(FILES ${LISTES_WINDOWS_TEXTS} DESTINATION .)
 find_program(LISTES_WIXL wixl)
 if(LISTES_WIXL)
     set(LISTES_MSI ${CMAKE_BINARY_DIR}/listes-${PROJECT_VERSION}-win64.msi)
-    # The holder of the copyright without its years: "The Listes authors".
-    string(REGEX REPLACE "^[-0-9, ]+" "" manufacturer "${LISTES_COPYRIGHT}")
     # Without --version and the output: the MSI's test makes a newer one with it.
     set(LISTES_MAKE_MSI ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/make_msi.py
         --wixl ${LISTES_WIXL} --strip ${CMAKE_STRIP} --wxs ${CMAKE_CURRENT_LIST_DIR}/listes.wxs
-        --manufacturer ${manufacturer} --epoch ${LISTES_SOURCE_DATE_EPOCH}
+        --manufacturer ${LISTES_PUBLISHER} --epoch ${LISTES_SOURCE_DATE_EPOCH}
         --program $<TARGET_FILE:listes> --icon ${LISTES_ICON_FILE}
         --text ${CMAKE_BINARY_DIR}/README.txt --text ${CMAKE_BINARY_DIR}/LICENSE.txt)
     add_custom_command(OUTPUT ${LISTES_MSI}
@@ -86,8 +88,6 @@ set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt)
 set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 set(CPACK_LISTES_NSIS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/listes.nsi)
 set(CPACK_LISTES_NSIS_DEFINES ${CMAKE_BINARY_DIR}/listes-nsis.nsh)
-# The publisher is the holder of the copyright, without its year.
-string(REGEX REPLACE "^[0-9, -]+ " "" LISTES_PUBLISHER "${LISTES_COPYRIGHT}")
 file(CONFIGURE OUTPUT ${CPACK_LISTES_NSIS_DEFINES} CONTENT [[
 !define /ifndef LISTES_VERSION "@PROJECT_VERSION@"
 !define /ifndef LISTES_VERSION_QUAD "@LISTES_VERSION_QUAD@"

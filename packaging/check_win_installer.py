@@ -30,7 +30,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "e2e")
 from common.layout import LAYOUT  # noqa: E402
 from common.waits import Timeout, wait_for  # noqa: E402
 from common.xsession import XSession  # noqa: E402
-from wine_prefix import Failure, Wine  # noqa: E402
+from wine_prefix import PUBLISHER, Failure, Wine  # noqa: E402
 
 # A folder and a Start-menu folder other than the defaults, with blanks and accents.
 FOLDER = r"C:\Programmes élèves\Mes Listes"
@@ -95,13 +95,6 @@ def make_newer_installer(build, version, work):
     return setup, version
 
 
-def publisher():
-    """The holder of the copyright, as LICENSE names it, without its year."""
-    licence = (Path(__file__).resolve().parents[1] / "LICENSE").read_text()
-    holder = re.search(r"^Copyright \(c\) (.+)$", licence, re.MULTILINE).group(1)
-    return re.sub(r"^[0-9, -]+ ", "", holder)
-
-
 def check_setup_resources(setup, version):
     """The installer's version resource, and a manifest that asks for no administrator rights:
     elevation, when needed, is asked for by the installer itself."""
@@ -112,7 +105,7 @@ def check_setup_resources(setup, version):
         if key == "StringFileInfo":
             for _, _, values in tables:
                 strings.update((k, v.decode("utf-16-le").rstrip("\0")) for k, v, _ in values)
-    wanted = {"ProductName": "Listes", "ProductVersion": version, "CompanyName": publisher()}
+    wanted = {"ProductName": "Listes", "ProductVersion": version, "CompanyName": PUBLISHER}
     got = {name: strings.get(name) for name in wanted}
     if got != wanted:
         raise Failure(f"{setup.name}'s version resource gives {got}, not {wanted}")
@@ -224,7 +217,7 @@ def check_installed(wine, build, scope, version, before, folder=FOLDER, menu=STA
 
     size = sum((unix_folder / name).stat().st_size for name in INSTALLED)
     uninstaller = f'"{folder}\\Uninstall.exe"'
-    wanted = {"DisplayName": "Listes", "DisplayVersion": version, "Publisher": publisher(),
+    wanted = {"DisplayName": "Listes", "DisplayVersion": version, "Publisher": PUBLISHER,
               "DisplayIcon": folder + r"\listes.exe", "InstallLocation": folder,
               "UninstallString": uninstaller, "QuietUninstallString": uninstaller + " /S",
               "NoModify": 1, "NoRepair": 1, "StartMenuFolder": menu,

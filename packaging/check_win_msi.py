@@ -25,7 +25,7 @@ import subprocess
 import sys
 from pathlib import Path
 
-from wine_prefix import Failure, Wine
+from wine_prefix import PUBLISHER, Failure, Wine
 
 PROGRAM_DIR = r"C:\Program Files\Listes"
 INSTALLED = ["LICENSE.txt", "README.txt", "listes.exe"]
@@ -34,7 +34,6 @@ UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 # msiexec in the Start menu of the user who installs.
 START_MENUS = [r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs",
                r"C:\users\{user}\AppData\Roaming\Microsoft\Windows\Start Menu\Programs"]
-PUBLISHER = "The Listes authors"
 
 
 class PrefixWine(Wine):

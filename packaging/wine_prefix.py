@@ -7,6 +7,9 @@ import subprocess
 import tempfile
 from pathlib import Path
 
+# The publisher that every package names.
+PUBLISHER = "The Listes authors"
+
 
 class Failure(Exception):
     pass

@@ -17,8 +17,8 @@ register_actions()
 
 
 # Space presses the focused button: Ajouter has the focus at start, Shift+Tab goes back
-# round to Insérer, and three Tabs from there reach Voir. Enter and Escape click nothing:
-# there is no default or cancel button.
+# round to Insérer, and three Tabs from there reach Voir. In the edit box, Enter and Escape
+# click nothing: there is no default or cancel button.
 @case("actions")
 def keyboard_tab_space_enter_escape(context):
     program = context.start()
