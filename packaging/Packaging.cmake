@@ -87,20 +87,20 @@ add_test(NAME appstream
     COMMAND appstreamcli validate --no-net --pedantic
         ${CMAKE_CURRENT_LIST_DIR}/${LISTES_APP_ID}.metainfo.xml)
 add_test(NAME manual_pages
-    COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_manpages.sh
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check_manpages.sh
         ${PROJECT_SOURCE_DIR}/man/listes.1 ${PROJECT_SOURCE_DIR}/man/fr/listes.1)
 add_test(NAME release_notes
-    COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_release.sh ${PROJECT_VERSION}
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check_release.sh ${PROJECT_VERSION}
         ${CMAKE_CURRENT_LIST_DIR}/changelog ${CMAKE_CURRENT_LIST_DIR}/${LISTES_APP_ID}.metainfo.xml
         ${PROJECT_SOURCE_DIR}/man/listes.1 ${PROJECT_SOURCE_DIR}/man/fr/listes.1)
 # A sanitized program rightly depends on the sanitizer runtimes, and they do without the checked
 # functions: only a plain build is packaged and checked for hardening.
 if(NOT LISTES_SANITIZE)
     add_test(NAME package
-        COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_package.sh ${CMAKE_BINARY_DIR})
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check_package.sh ${CMAKE_BINARY_DIR})
     add_test(NAME hardening
-        COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_hardening.sh $<TARGET_FILE:listes>)
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check_hardening.sh $<TARGET_FILE:listes>)
 endif()
 add_test(NAME icons_same_picture
-    COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_icons.sh
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check_icons.sh
         ${CMAKE_CURRENT_LIST_DIR}/listes.svg ${LISTES_ICON_PNG})

@@ -60,7 +60,7 @@ if(LISTES_WIXL)
     if(CMAKE_HOST_UNIX AND LISTES_WINEPREFIX)
         # Python itself, not through Wine (the emulator of every test command that is a target).
         add_test(NAME win_msi
-            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/check_win_msi.py
+            COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/packaging/check_win_msi.py
                 --msi ${LISTES_MSI} --version ${PROJECT_VERSION} --prefix ${LISTES_WINEPREFIX}
                 --wxs ${CMAKE_CURRENT_LIST_DIR}/listes.wxs
                 --work ${CMAKE_BINARY_DIR}/Testing/Temporary/win_msi -- ${LISTES_MAKE_MSI})
@@ -100,7 +100,7 @@ include(CPack)
 # Checks of what ships, run on the Linux host of a cross build: the program's resources and
 # imports, the zip, and the installer under Wine.
 if(CMAKE_HOST_UNIX)
-    set(checks ${CMAKE_CURRENT_LIST_DIR})
+    set(checks ${PROJECT_SOURCE_DIR}/tests/packaging)
     add_test(NAME win_resources
         COMMAND Python3::Interpreter ${checks}/check_win_resources.py $<TARGET_FILE:listes>
             ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/src/listes.xpm)

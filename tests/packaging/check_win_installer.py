@@ -25,7 +25,7 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # nothing of the run lands in the source tree
 # The end-to-end tests' packages: their X session.
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "e2e"))
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
 from common.layout import LAYOUT  # noqa: E402
 from common.waits import Timeout, wait_for  # noqa: E402
@@ -88,7 +88,7 @@ def make_newer_installer(build, version, work):
     done = subprocess.run(["makensis", "-V2", f"-DLISTES_VERSION={version}",
                            f"-DLISTES_VERSION_QUAD={quad}", f"-DLISTES_FILES={stage / 'files'}",
                            f"-DLISTES_OUTFILE={setup}", f"-X!include {build / 'listes-nsis.nsh'}",
-                           str(Path(__file__).with_name("listes.nsi"))],
+                           str(Path(__file__).resolve().parents[2] / "packaging" / "listes.nsi")],
                           capture_output=True, text=True)
     if done.returncode != 0 or not setup.is_file():
         raise Failure(f"makensis failed:\n{done.stdout}{done.stderr}")
