@@ -1,6 +1,6 @@
 # Runs the tests of a Windows cross build here, under Wine: every test whose command is one of
-# our targets runs through tests/win32/wine-run (CMAKE_CROSSCOMPILING_EMULATOR), in one Wine
-# prefix under the build tree. Included by the top CMakeLists.txt, before any target, when
+# our targets runs through tests/e2e/windows/wine-run (CMAKE_CROSSCOMPILING_EMULATOR), in one
+# Wine prefix under the build tree. Included by the top CMakeLists.txt, before any target, when
 # cross-compiling for Windows.
 #
 # The prefix is made once, by the test wine_prefix_setup (wineboot -i, 10 to 20 s, skipped when
@@ -20,7 +20,7 @@ endif()
 
 set(LISTES_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH
     "The Wine prefix that the tests of this build run in")
-set(LISTES_WINE_RUN ${CMAKE_CURRENT_LIST_DIR}/../tests/win32/wine-run)
+set(LISTES_WINE_RUN ${CMAKE_CURRENT_LIST_DIR}/../tests/e2e/windows/wine-run)
 cmake_path(NORMAL_PATH LISTES_WINE_RUN)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${LISTES_WINE_RUN} ${LISTES_WINEPREFIX})
 

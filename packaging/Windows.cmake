@@ -59,13 +59,13 @@ if(LISTES_WIXL)
     add_custom_target(listes_msi ALL DEPENDS ${LISTES_MSI})
     if(CMAKE_HOST_UNIX AND LISTES_WINEPREFIX)
         # Python itself, not through Wine (the emulator of every test command that is a target).
-        add_test(NAME win_msi
+        add_test(NAME windows_msi
             COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/packaging/check_win_msi.py
                 --msi ${LISTES_MSI} --version ${PROJECT_VERSION} --prefix ${LISTES_WINEPREFIX}
                 --wxs ${CMAKE_CURRENT_LIST_DIR}/listes.wxs
-                --work ${CMAKE_BINARY_DIR}/Testing/Temporary/win_msi -- ${LISTES_MAKE_MSI})
+                --work ${CMAKE_BINARY_DIR}/Testing/Temporary/windows_msi -- ${LISTES_MAKE_MSI})
         # In the build's Wine prefix, like the program's own tests under Wine.
-        set_tests_properties(win_msi PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wine_prefix
+        set_tests_properties(windows_msi PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wine_prefix
             RESOURCE_LOCK wine_prefix ENVIRONMENT_MODIFICATION DISPLAY=unset:)
     endif()
 else()
@@ -101,13 +101,13 @@ include(CPack)
 # imports, the zip, and the installer under Wine.
 if(CMAKE_HOST_UNIX)
     set(checks ${PROJECT_SOURCE_DIR}/tests/packaging)
-    add_test(NAME win_resources
+    add_test(NAME windows_resources
         COMMAND Python3::Interpreter ${checks}/check_win_resources.py $<TARGET_FILE:listes>
             ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/src/listes.xpm)
-    add_test(NAME win_imports
+    add_test(NAME windows_imports
         COMMAND Python3::Interpreter ${checks}/check_win_imports.py ${CMAKE_OBJDUMP}
             $<TARGET_FILE:listes>)
-    add_test(NAME win_zip
+    add_test(NAME windows_zip
         COMMAND Python3::Interpreter ${checks}/check_win_zip.py ${CMAKE_BINARY_DIR}
             ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR} ${CMAKE_OBJDUMP})
     # With the Windows end-to-end tests' driver, the installer's pages are gone through once too.
@@ -115,8 +115,8 @@ if(CMAKE_HOST_UNIX)
     if(TARGET listes_driver)
         set(driver $<TARGET_FILE:listes_driver>)
     endif()
-    add_test(NAME win_installer
+    add_test(NAME windows_installer
         COMMAND Python3::Interpreter ${checks}/check_win_installer.py ${CMAKE_BINARY_DIR}
-            ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/Testing/Temporary/win_installer ${driver})
-    set_tests_properties(win_installer PROPERTIES TIMEOUT 300)
+            ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/Testing/Temporary/windows_installer ${driver})
+    set_tests_properties(windows_installer PROPERTIES TIMEOUT 300)
 endif()

@@ -37,7 +37,8 @@ START_MENUS = [r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs",
 
 
 class PrefixWine(Wine):
-    """The build's prefix, as tests/win32/wine-run uses it, read back through its registry."""
+    """The build's prefix, as tests/e2e/windows/wine-run uses it, read back through its
+    registry."""
 
     def subkeys(self, key):
         code, text = self.run("wine", "reg", "query", key, check=False)

@@ -7,9 +7,9 @@ listes_driver.exe.
                    --prefix build-win/wineprefix --artifacts DIR GROUP [GROUP...] [-k TEXT]
                    [--storm SEED[,EVENTS]]
 
-The prefix must have been made (tests/win32/wine-run PREFIX --setup; CTest's fixture does
-it). Each case starts the program afresh. A failing case leaves a screenshot of the screen and
-the program's standard error in the artifacts folder and names them in its message.
+The prefix must have been made (tests/e2e/windows/wine-run PREFIX --setup; CTest's fixture
+does it). Each case starts the program afresh. A failing case leaves a screenshot of the screen
+and the program's standard error in the artifacts folder and names them in its message.
 """
 
 import os

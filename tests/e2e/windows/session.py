@@ -20,8 +20,7 @@ from common.waits import (DEFAULT_DEADLINE, START_DEADLINE, Ended, Timeout, read
                           wait_for)
 from common.xsession import XProgram, XSession
 
-WINE_RUN = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
-    os.path.abspath(__file__)))), "win32", "wine-run")
+WINE_RUN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine-run")
 
 
 def windows_path(path):
