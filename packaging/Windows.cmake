@@ -60,7 +60,7 @@ if(LISTES_WIXL)
     if(CMAKE_HOST_UNIX AND LISTES_WINEPREFIX)
         # Python itself, not through Wine (the emulator of every test command that is a target).
         add_test(NAME windows_msi
-            COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/packaging/check_win_msi.py
+            COMMAND ${Python3_EXECUTABLE} -B ${PROJECT_SOURCE_DIR}/tests/packaging/check_win_msi.py
                 --msi ${LISTES_MSI} --version ${PROJECT_VERSION} --prefix ${LISTES_WINEPREFIX}
                 --wxs ${CMAKE_CURRENT_LIST_DIR}/listes.wxs
                 --work ${CMAKE_BINARY_DIR}/Testing/Temporary/windows_msi -- ${LISTES_MAKE_MSI})
@@ -116,7 +116,8 @@ if(CMAKE_HOST_UNIX)
         set(driver $<TARGET_FILE:listes_driver>)
     endif()
     add_test(NAME windows_installer
-        COMMAND Python3::Interpreter ${checks}/check_win_installer.py ${CMAKE_BINARY_DIR}
+        COMMAND Python3::Interpreter -B ${checks}/check_win_installer.py ${CMAKE_BINARY_DIR}
             ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/Testing/Temporary/windows_installer ${driver})
-    set_tests_properties(windows_installer PROPERTIES TIMEOUT 300)
+    set_tests_properties(windows_installer PROPERTIES TIMEOUT 300
+        ENVIRONMENT PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/e2e)
 endif()

@@ -23,14 +23,12 @@ import subprocess
 import sys
 from pathlib import Path
 
-sys.dont_write_bytecode = True  # nothing of the run lands in the source tree
-# The end-to-end tests' packages: their X session.
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-
-from common.layout import LAYOUT  # noqa: E402
-from common.waits import Timeout, wait_for  # noqa: E402
-from common.xsession import XSession  # noqa: E402
-from wine_prefix import PUBLISHER, Failure, Wine  # noqa: E402
+# The end-to-end tests' packages (tests/e2e, on the import path that CTest gives): the layout
+# and the X session.
+from common.layout import LAYOUT
+from common.waits import Timeout, wait_for
+from common.xsession import XSession
+from wine_prefix import PUBLISHER, Failure, Wine
 
 # A folder and a Start-menu folder other than the defaults, with blanks and accents.
 FOLDER = r"C:\Programmes élèves\Mes Listes"

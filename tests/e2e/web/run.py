@@ -1,9 +1,8 @@
-#!/usr/bin/python3
 """End-to-end cases of the web version: listes.html of a built page folder in headless
 Chromium, driven with the DevTools protocol's mouse and keyboard and read back from the DOM.
 
-    web/run.py --page-dir build-web --artifacts DIR GROUP [GROUP...] [-k TEXT]
-               [--storm SEED[,EVENTS]]
+    python3 -m web.run --page-dir build-web --artifacts DIR GROUP [GROUP...] [-k TEXT]
+                       [--storm SEED[,EVENTS]]
 
 One Chromium serves the whole run; each case opens the page afresh in a tab of its own. A
 failing case leaves a screenshot of the page, and what the page wrote to its console other
@@ -13,15 +12,11 @@ than its standard output, in the artifacts folder and names them in its message.
 import os
 import sys
 
-sys.dont_write_bytecode = True  # nothing of the run lands in the source tree
-# The one import path: tests/e2e, where the shared package and each back end's are.
-sys.path[0] = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-
-from common import cases_storm  # noqa: E402,F401  (registers)
-from common.suite import main  # noqa: E402
-from web import (cases_actions, cases_start, cases_stdout,  # noqa: E402,F401  (register)
+from common import cases_storm  # noqa: F401  (registers)
+from common.suite import main
+from web import (cases_actions, cases_start, cases_stdout,  # noqa: F401  (register)
                  cases_window)
-from web.session import PAGE, WebSession  # noqa: E402
+from web.session import PAGE, WebSession
 
 
 def runs(options):

@@ -1,0 +1,83 @@
+"""Takes the README's pictures of the web version, in headless Chromium:
+
+    tools/pictures-web [--page-dir build-web] [--into docs]
+
+listes-web.png shows the form after Ajouter, Insérer and Voir, cut out of the page at the
+form's outer edge; listes-web-sortie.png the form and the standard output pane under it after
+seven Voir on the empty list, the first 128 bytes written out. It builds nothing: the page
+folder is a web build (./test makes build-web/).
+"""
+
+import argparse
+import json
+import os
+import sys
+import tempfile
+
+from common.layout import LAYOUT
+from common.shared_cases import ajouter, shown, voir_on_empty_list
+from common.suite import Context
+from common.waits import wait_equal
+from web.session import PAGE, WebSession
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+FORM_RECT = """(() => {
+    const r = document.getElementById(%s).getBoundingClientRect();
+    return [r.left + scrollX, r.top + scrollY, r.width, r.height];
+})()""" % json.dumps(LAYOUT.form_name)
+
+
+def take_picture(context, into):
+    program = context.start()
+    ajouter(program)
+    program.click("Insérer")
+    program.click("Voir")
+    wait_equal(program.edit_text, shown(1, 2, 3, 4, 5, 746, 6, 7, 8, 9, 10, 11),
+               "the edit box after Voir")
+    program.move_mouse(0, 0)  # no button shown under the pointer
+    path = os.path.join(into, "listes-web.png")
+    program.screenshot(path, clip=program.evaluate(FORM_RECT))
+    print(path)
+
+
+# The form and the pane under it, to the pane's lower edge.
+FORM_AND_PANE_RECT = """(() => {
+    const form = document.getElementById(%s).getBoundingClientRect();
+    const pane = document.getElementById("sortie").getBoundingClientRect();
+    return [form.left + scrollX - 8, form.top + scrollY - 8, form.width + 16,
+            pane.bottom - form.top + 16];
+})()""" % json.dumps(LAYOUT.form_name)
+
+
+def take_picture_with_pane(context, into):
+    program = context.start()
+    for _ in range(7):
+        voir_on_empty_list(program)
+    wait_equal(lambda: len(program.pane()["text"]), 128 - 6, "the pane after seven notices")
+    program.move_mouse(0, 0)
+    path = os.path.join(into, "listes-web-sortie.png")
+    program.screenshot(path, clip=program.evaluate(FORM_AND_PANE_RECT))
+    print(path)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--page-dir", default=os.path.join(ROOT, "build-web"))
+    parser.add_argument("--into", default=os.path.join(ROOT, "docs"))
+    options = parser.parse_args()
+    page_dir = os.path.abspath(options.page_dir)
+    if not os.path.isfile(os.path.join(page_dir, PAGE)):
+        sys.exit(f"no {PAGE} in {page_dir}: build the web version first (./test does)")
+    os.makedirs(options.into, exist_ok=True)
+    with WebSession(page_dir) as session:
+        context = Context(session, session.url(PAGE), tempfile.mkdtemp(dir=session.home))
+        try:
+            take_picture(context, os.path.abspath(options.into))
+            take_picture_with_pane(context, os.path.abspath(options.into))
+        finally:
+            context.end()
+
+
+if __name__ == "__main__":
+    main()
