@@ -18,8 +18,8 @@ import statistics
 import sys
 
 from common.layout import LAYOUT
-from common.waits import wait_for
-from web.session import PAGE, START_DEADLINE, WebSession
+from common.waits import START_DEADLINE, wait_for
+from web.session import PAGE, WebSession
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 

@@ -8,7 +8,8 @@ import threading
 from common.shared_cases import ELEVEN
 from common.suite import case, equal
 from common.waits import wait_equal, wait_for
-from web.session import PAGE, WebProgram
+from web.program import WebProgram
+from web.session import PAGE
 
 LOADING = "Chargement du programme\u2026"
 FILE = ("Cette page ne s\u2019ouvre pas depuis un fichier\u00a0: ouvrez-la depuis un serveur "

@@ -9,7 +9,8 @@ from common.program import CAPTION
 from common.shared_cases import ELEVEN, VIDE, tab_walks_the_tab_order
 from common.suite import case, check, equal
 from common.waits import START_DEADLINE, wait_equal, wait_for
-from web.session import PAGE, WebProgram
+from web.program import WebProgram
+from web.session import PAGE
 
 FRAME = 4  # the width of the form's frame on each side
 CAPTION_HEIGHT = 19

@@ -1,0 +1,66 @@
+"""The test server: serves a built page folder on 127.0.0.1, except the files that a case has
+it answer otherwise (a status, other bytes, a wait before the file itself)."""
+
+import http.server
+import threading
+
+from common.waits import START_DEADLINE
+
+
+class PageHandler(http.server.SimpleHTTPRequestHandler):
+    """Serves the page's folder, except the files that the session has given other answers:
+    an HTTP status, other bytes, or a wait on an event before the file itself."""
+
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".svg": "image/svg+xml",
+                      ".js": "text/javascript"}
+
+    def __init__(self, *args, answers=None, requested=None, **kwargs):
+        self.answers = answers if answers is not None else {}
+        self.requested = requested if requested is not None else []
+        super().__init__(*args, **kwargs)
+
+    def do_GET(self):
+        path = self.path.split("?")[0].lstrip("/")
+        self.requested.append(path)
+        answer = self.answers.get(path)
+        if isinstance(answer, threading.Event):
+            answer.wait(START_DEADLINE)
+        elif isinstance(answer, int):
+            self.send_error(answer)
+            return
+        elif isinstance(answer, tuple):
+            kind, body = answer
+            self.send_response(200)
+            self.send_header("Content-Type", kind)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+            return
+        super().do_GET()
+
+    def handle(self):
+        try:
+            super().handle()
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the page was left before all of it came, or the browser closed the connection
+
+    def end_headers(self):
+        # Each page gets what the server answers now, never a copy that the browser kept.
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
+
+    def log_message(self, *args):
+        pass
+
+
+class ForgetAnswer:
+    """Ends a server's other answer for a path at the end of a case."""
+
+    def __init__(self, answers, path):
+        self.answers, self.path = answers, path
+
+    def close(self):
+        answer = self.answers.pop(self.path, None)
+        if isinstance(answer, threading.Event):
+            answer.set()
