@@ -119,5 +119,5 @@ if(CMAKE_HOST_UNIX)
         COMMAND Python3::Interpreter -B ${checks}/check_win_installer.py ${CMAKE_BINARY_DIR}
             ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/Testing/Temporary/windows_installer ${driver})
     set_tests_properties(windows_installer PROPERTIES TIMEOUT 300
-        ENVIRONMENT PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/e2e)
+        ENVIRONMENT PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/e2e:${PROJECT_SOURCE_DIR}/platform)
 endif()

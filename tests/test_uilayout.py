@@ -35,7 +35,7 @@ def generate(text):
         source = pathlib.Path(folder, "Form.ui")
         source.write_text(text, encoding="utf-8")
         output = pathlib.Path(folder, "FormLayout.h")
-        run = subprocess.run([sys.executable, str(GENERATOR), str(source), str(output)],
+        run = subprocess.run([sys.executable, "-B", str(GENERATOR), str(source), str(output)],
                              capture_output=True, text=True, timeout=60)
         header = output.read_text(encoding="utf-8") if output.exists() else None
         return run.returncode, header, run.stderr.replace(str(source), "Form.ui")

@@ -1,8 +1,10 @@
-"""The layout as src/Unit1.ui stores it, read here on its own so that the suites check the
-built window against it."""
+"""The layout as src/Unit1.ui stores it, read by the program's own reader of it
+(platform/uiform.py, with the same rules as the code that builds the form) so that the suites
+check the built window against it."""
 
 import os
-import xml.etree.ElementTree as ElementTree
+
+import uiform  # platform/, on the import path beside these packages
 
 UI_PATH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "src",
                        "Unit1.ui")
@@ -10,16 +12,17 @@ UI_PATH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "
 
 class Control:
     """A control of the form: its name, the .ui's class, its caption ("" for the edit box),
-    its place in the client area (left, top, width, height), and the name that screen readers
-    give it (its accessible name, or else its caption)."""
+    its place in the client area (left, top, width, height), the name that screen readers
+    give it (its accessible name, or else its caption), and its handler's name (None for
+    none)."""
 
-    def __init__(self, widget):
-        self.name = widget.get("name")
-        self.ui_class = widget.get("class")
-        self.text = widget.findtext("property[@name='text']/string") or ""
-        self.rect = _rect(widget)
-        self.accessible_name = (widget.findtext("property[@name='accessibleName']/string") or
-                                self.text)
+    def __init__(self, stored):
+        self.name = stored.name
+        self.ui_class = stored.kind
+        self.text = stored.text
+        self.rect = stored.rect
+        self.accessible_name = stored.accessible_name or self.text
+        self.handler = stored.handler
 
     @property
     def is_edit(self):
@@ -42,21 +45,14 @@ class Control:
 
 
 class Layout:
-    """The form and its controls as src/Unit1.ui stores them."""
+    """The form and its controls, in tab order, as src/Unit1.ui stores them."""
 
     def __init__(self, path=UI_PATH):
-        root = ElementTree.parse(path).getroot()
-        form = root.find("widget")
-        self.form_name = form.get("name")
-        self.form_rect = _rect(form)
-        self.caption = form.findtext("property[@name='windowTitle']/string")
-        stored = [Control(widget) for widget in form.findall("widget")]
-        by_name = {control.name: control for control in stored}
-        # The controls in tab order: those of the .ui's tab stops, then any other in the
-        # stored order.
-        stops = [stop.text for stop in root.findall("tabstops/tabstop")]
-        self.controls = [by_name[name] for name in stops] + [
-            control for control in stored if control.name not in stops]
+        form = uiform.read(path)
+        self.form_name = form.name
+        self.form_rect = form.rect
+        self.caption = form.caption
+        self.controls = [Control(control) for control in form.controls]
 
     def control(self, caption):
         """A control by its caption; the edit box for None."""
@@ -73,10 +69,9 @@ class Layout:
         """The buttons' captions, in tab order."""
         return [control.caption for control in self.controls if not control.is_edit]
 
-
-def _rect(widget):
-    rect = widget.find("property[@name='geometry']/rect")
-    return tuple(int(rect.findtext(key)) for key in ("x", "y", "width", "height"))
+    def handler(self, caption):
+        """The name of the form's method that a button calls when pressed."""
+        return self.control(caption).handler
 
 
 LAYOUT = Layout()
