@@ -8,7 +8,6 @@ after a refused Supprimer; each is the window with its frame, cut out of the scr
 
 import argparse
 import os
-import sys
 import tempfile
 
 from common.shared_cases import HORS_LIMITE, ajouter, shown

@@ -1,108 +1,164 @@
-"""The keyboard on the form, the same on every system: Enter and keypad Enter press the button
-that has the focus, however the focus got there; no button is a default one, so Enter in the
-edit box presses nothing; Escape does nothing on the form. Each suite registers the table with
-register_keyboard. Keys are named as xdotool names them."""
+"""The keyboard on the form, the same on every system: Space, Enter and keypad Enter press the
+button that has the focus, however the focus got there; no button is a default one, so Enter
+in the edit box presses nothing; Escape does nothing on the form. Each suite registers the
+cases with register_keyboard. Keys are named as xdotool names them.
 
-from common.shared_cases import ELEVEN, HORS_LIMITE, VIDE
+The cases follow src/Unit1.ui: the controls are found by their place in its tab order and by
+what the storm's model says their handlers do, and what each step should leave (the focus,
+the edit box, an error box) comes from that model."""
+
+from common.cases_storm import SHOWS_THE_LIST, TAB_ORDER, Model
+from common.program import CAPTION
 from common.suite import case, equal
 from common.waits import wait_equal
 
 ENTER_KEYS = [("Enter", "Return"), ("keypad Enter", "KP_Enter")]
+CLOSING_KEYS = ("Return", "KP_Enter", "space", "Escape")
+
+FIRST, SECOND, LAST = TAB_ORDER[0], TAB_ORDER[1], TAB_ORDER[-1]
+# The first button, in tab order, that refuses on the empty list, and the Tabs that reach it.
+REFUSING = next(caption for caption in TAB_ORDER
+                if caption is not None and Model().press(caption) is not None)
+TABS_TO_REFUSING = ["Tab"] * TAB_ORDER.index(REFUSING)
+REFUSAL = Model().press(REFUSING)  # the text of its error box
 
 
-# The steps of a case, each a function of the program.
+def name(caption):
+    return "the edit box" if caption is None else caption
+
+
+class Walk:
+    """The program and the model side by side: each step is done on both, then the window is
+    checked against the model. An error box that a step brings stays up until the next step,
+    which closes it: a closing key (which presses nothing), or OK."""
+
+    def __init__(self, program):
+        self.program = program
+        self.model = Model()
+        self.error = None  # the text of the error box that is up
+        self.check()
+
+    def key(self, key):
+        self.program.key(key)
+        if self.error is not None and key in CLOSING_KEYS:
+            self.program.wait_error_box_gone()
+            self.error = None
+        else:
+            self.error = self.model.key(key)
+        self.check()
+
+    def click(self, caption):
+        self.program.click(caption)
+        self.model.focus = caption
+        if caption is not None:
+            self.error = self.model.press(caption)
+        self.check()
+
+    def type(self, text):
+        self.program.type(text)
+        self.model.type(text)
+        self.check()
+
+    def ok(self):
+        self.program.dismiss_error_box()
+        self.error = None
+        self.check()
+
+    def check(self):
+        if self.error is not None:
+            equal(self.program.wait_error_box(), (CAPTION, self.error), "the error box")
+            return
+        wait_equal(self.program.focused, "" if self.model.focus is None else self.model.focus,
+                   "the control focused")
+        wait_equal(self.program.edit_text, self.model.edit, "the edit box")
+        equal(self.program.error_box(), None, "an error box")
+
+    def end(self):
+        """Closes a box left up; then the whole list, shown, is the model's."""
+        if self.error is not None:
+            self.ok()
+        self.click(SHOWS_THE_LIST)
+        equal(self.program.error_box(), None, "an error box at the end")
+        wait_equal(self.program.edit_text, self.model.text(), "the whole list at the end")
+
+
+# The steps of a case, each a function of the walk.
 
 def press(*keys):
-    def step(program):
-        program.key(*keys)
+    def step(walk):
+        for key in keys:
+            walk.key(key)
     return step
 
 
 def click(caption):
-    def step(program):
-        program.click(caption)
-    return step
+    return lambda walk: walk.click(caption)
 
 
 def type_text(text):
-    def step(program):
-        program.type(text)
-    return step
+    return lambda walk: walk.type(text)
 
 
-def focus_is(caption):
-    def step(program):
-        wait_equal(program.focused, "" if caption is None else caption, "the control focused")
-    return step
-
-
-def edit_is(text):
-    def step(program):
-        wait_equal(program.edit_text, text, "the edit box")
-    return step
-
-
-def box_says(message):
-    def step(program):
-        program.check_error_box(message)
-    return step
-
-
-def ok(program):
-    program.dismiss_error_box()
-
-
-def box_gone(program):
-    program.wait_error_box_gone()
+def ok(walk):
+    walk.ok()
 
 
 def rows():
     """(label, steps) for each case of the table."""
     table = []
-    for name, key in ENTER_KEYS:
+    for label, key in ENTER_KEYS:
         table += [
-            (f"{name} on Ajouter, focused at start",
-             [focus_is("Ajouter"), press(key), edit_is(ELEVEN)]),
-            (f"{name} on Supprimer, reached by Tab",
-             [press("Tab"), focus_is("Supprimer"), press(key), box_says(VIDE), ok,
-              focus_is("Supprimer")]),
-            (f"{name} on Insérer, reached by Shift+Tab",
-             [press("shift+Tab"), focus_is("Insérer"), press(key), box_says(HORS_LIMITE), ok,
-              focus_is("Insérer")]),
-            # Ajouter twice: Voir then shows twice eleven values.
-            (f"{name} on Ajouter, clicked",
-             [click("Ajouter"), edit_is(ELEVEN), press(key), click("Voir"),
-              edit_is(ELEVEN + ELEVEN)]),
-            (f"{name} on Supprimer, once its error box is closed with OK",
-             [click("Supprimer"), box_says(VIDE), ok, focus_is("Supprimer"), press(key),
-              box_says(VIDE), ok]),
+            (f"{label} on {name(FIRST)}, focused at start", [press(key)]),
+            (f"{label} on {name(SECOND)}, reached by Tab", [press("Tab", key)]),
+            (f"{label} on {name(LAST)}, reached by Shift+Tab", [press("shift+Tab", key)]),
+            # The list at the end shows whether the key pressed the button once more.
+            (f"{label} on {name(FIRST)}, clicked", [click(FIRST), press(key)]),
+            (f"{label} on {REFUSING}, once its error box is closed with OK",
+             [click(REFUSING), ok, press(key)]),
             # The key that closes the box does not press the button again.
-            (f"{name} on Supprimer, once its error box is closed with {name}",
-             [press("Tab"), press(key), box_says(VIDE), press(key), box_gone,
-              focus_is("Supprimer"), press(key), box_says(VIDE), ok]),
-            # No button is pressed: Ajouter would fill the edit box, Supprimer bring a box.
-            (f"{name} in the edit box",
-             [click(None), type_text("abc"), press(key), type_text("z"), edit_is("abcz"),
-              focus_is(None)]),
+            (f"{label} on {REFUSING}, once its error box is closed with {label}",
+             [press(*TABS_TO_REFUSING, key, key, key)]),
+            # No button is pressed: the list at the end shows that none was.
+            (f"{label} in the edit box",
+             [click(None), type_text("abc"), press(key), type_text("z")]),
         ]
     table += [
         # The form neither closes nor presses anything; the keys that follow still reach it.
-        ("Escape on a button",
-         [press("Escape"), focus_is("Ajouter"), press("Return"), edit_is(ELEVEN)]),
+        ("Escape on a button", [press("Escape", "Return")]),
         ("Escape in the edit box",
-         [click(None), type_text("abc"), press("Escape"), type_text("z"), edit_is("abcz"),
-          focus_is(None)]),
+         [click(None), type_text("abc"), press("Escape"), type_text("z")]),
     ]
     return table
 
 
 def keyboard(context, steps):
-    program = context.start()
+    walk = Walk(context.start())
     for step in steps:
-        step(program)
-    equal(program.error_box(), None, "an error box at the end")
+        step(walk)
+    walk.end()
+
+
+def space_and_enter_round_the_tab_order(context):
+    """Round the tab order with Tab, then back with Shift+Tab, pressing each button on the
+    way with Space, Enter and keypad Enter in turn, and closing each error box with Enter; in
+    the edit box, End, Enter and Escape press nothing, and a letter typed goes to its end."""
+    walk = Walk(context.start())
+    keys = ["space", "Return", "KP_Enter"]
+    for move in ["Tab"] * len(TAB_ORDER) + ["shift+Tab"] * len(TAB_ORDER):
+        if walk.model.focus is None:
+            walk.program.key("End")  # Tab into the edit box selects all of its text
+            press("Return", "Escape")(walk)
+            walk.type("z")
+        else:
+            walk.key(keys[0])
+            keys = keys[1:] + keys[:1]
+            if walk.error is not None:
+                walk.key("Return")
+        walk.key(move)
+    walk.end()
 
 
 def register_keyboard(group="actions"):
-    """Registers the table's cases in group."""
+    """Registers the table's cases and the round of the tab order in group."""
     case(group, rows())(keyboard)
+    case(group)(space_and_enter_round_the_tab_order)

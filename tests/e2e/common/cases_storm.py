@@ -13,7 +13,7 @@ import random
 
 from common.layout import LAYOUT
 from common.program import CAPTION
-from common.shared_cases import ELEVEN, HORS_LIMITE, VIDE, shown
+from common.shared_cases import HORS_LIMITE, VIDE, shown
 from common.suite import case, equal
 from common.waits import wait_equal
 
@@ -26,7 +26,8 @@ SEEDS = (14, 53, 55)
 
 
 class Model:
-    """What the window should hold after each event."""
+    """What the window should hold after each event: the list, the control that has the focus
+    (a button by its caption, the edit box as None) and the edit box's text."""
 
     def __init__(self):
         self.values = []
@@ -36,38 +37,85 @@ class Model:
     def text(self):
         return shown(*self.values)
 
-    def press(self, caption):
-        """Applies a button's action; gives the error box's text, or None."""
-        values = self.values
-        if caption == "Ajouter":
-            self.values = list(range(1, 12)) + values
-            self.edit = ELEVEN
-        elif caption == "Supprimer":
-            if not values:
-                return VIDE
-            if len(values) <= 6:
-                return HORS_LIMITE
-            del values[6]
-        elif caption == "Voir":
-            self.edit = self.text()
-        elif caption == "Modifier":
-            if not values:
-                return VIDE
-            if 5 not in values:
-                return HORS_LIMITE
-            values[len(values) - 1 - values[::-1].index(5)] = 25
-        elif caption == "Recherche":
-            if not values:
-                return VIDE
-            if len(values) <= 4:
-                return HORS_LIMITE
-        elif caption == "Insérer":
-            if len(values) < 5:
-                return HORS_LIMITE
-            values.insert(5, 746)
-        else:
-            raise AssertionError(f"the model knows no button {caption!r}")
+    # What the handlers do, each a step of ACTIONS: the error box's text, or None.
+
+    def at(self, index):
+        """Refuses an index that the list does not hold."""
+        if not self.values:
+            return VIDE
+        return HORS_LIMITE if index >= len(self.values) else None
+
+    def add_front(self, values):
+        self.values[:0] = values
+        self.edit = shown(*values)
+
+    def delete(self, index):
+        refused = self.at(index)
+        if refused is None:
+            del self.values[index]
+        return refused
+
+    def show(self):
+        self.edit = self.text()
+
+    def replace_last(self, old, new):
+        if not self.values:
+            return VIDE
+        if old not in self.values:
+            return HORS_LIMITE
+        self.values[len(self.values) - 1 - self.values[::-1].index(old)] = new
         return None
+
+    def insert(self, index, value):
+        if index > len(self.values):
+            return HORS_LIMITE
+        self.values.insert(index, value)
+        return None
+
+    # The person's side.
+
+    def press(self, caption):
+        """Applies the handler of a button; gives the error box's text, or None."""
+        handler = LAYOUT.handler(caption)
+        if handler not in ACTIONS:
+            raise AssertionError(f"the model knows no handler {handler!r} (of {caption!r})")
+        return ACTIONS[handler](self)
+
+    def tab(self, backwards=False):
+        step = -1 if backwards else 1
+        self.focus = TAB_ORDER[(TAB_ORDER.index(self.focus) + step) % len(TAB_ORDER)]
+
+    def key(self, key):
+        """A key on the form ("Tab", "shift+Tab", "space", "Return", "KP_Enter", "Escape"):
+        gives the error box's text, or None. In the edit box, with the caret at its end,
+        Space types a blank and nothing else acts."""
+        if key in ("Tab", "shift+Tab"):
+            self.tab(key == "shift+Tab")
+        elif self.focus is None:
+            if key == "space":
+                self.edit += " "
+        elif key in ("space", "Return", "KP_Enter"):
+            return self.press(self.focus)
+        return None
+
+    def type(self, text):
+        """Letters typed: they go to the end of the edit box when it has the focus."""
+        if self.focus is None:
+            self.edit += text
+
+
+# What each button does to the model, by the name of its handler in the .ui: one row a button.
+ACTIONS = {
+    "BtnAjoutClick": lambda model: model.add_front(range(1, 12)),
+    "BtnSupprimerClick": lambda model: model.delete(6),
+    "BtnVoirClick": lambda model: model.show(),
+    "BtnModifierClick": lambda model: model.replace_last(5, 25),
+    "BtnAccesClick": lambda model: model.at(4),
+    "BtnInsererClick": lambda model: model.insert(5, 746),
+}
+# The button that shows the whole list.
+SHOWS_THE_LIST = next(control.caption for control in LAYOUT.controls
+                      if control.handler == "BtnVoirClick")
 
 
 def seeds(options):
@@ -99,28 +147,22 @@ def click_storm(context, seed, events):
             program.click(None)
             model.focus = None
         elif kind == "tab":
-            backwards = rng.random() < 0.3
-            program.key("shift+Tab" if backwards else "Tab")
-            step = -1 if backwards else 1
-            model.focus = TAB_ORDER[(TAB_ORDER.index(model.focus) + step) % len(TAB_ORDER)]
-        elif kind == "space":
+            key = "shift+Tab" if rng.random() < 0.3 else "Tab"
+            program.key(key)
+            model.key(key)
+        elif kind in ("space", "return"):
+            key = "space" if kind == "space" else "Return"
             if model.focus is None:
-                program.key("End", "space")
-                model.edit += " "
-            else:
-                program.key("space")
-                error = model.press(model.focus)
-        elif kind == "return":
-            program.key("Return")  # presses the focused button; the edit box does not act on it
-            if model.focus is not None:
-                error = model.press(model.focus)
+                program.key("End")  # the caret at the end, where the model types
+            program.key(key)  # the edit box does not act on Return
+            error = model.key(key)
         else:
             letters = "abcdefghijklmnopqrstuvwxyz"
             word = "".join(rng.choice(letters) for _ in range(rng.randint(1, 5)))
             if model.focus is None:
                 program.key("End")
-                model.edit += word
             program.type(word)
+            model.type(word)
 
         where = f"event {number} ({kind}), seed {seed}"
         if error is not None:
@@ -135,6 +177,7 @@ def click_storm(context, seed, events):
         wait_equal(program.edit_text, model.edit, f"the edit box after {where}")
         equal(program.error_box(), None, f"an error box after {where}")
 
-    program.click("Voir")
-    wait_equal(program.edit_text, model.text(), f"the whole list shown by Voir, seed {seed}")
+    program.click(SHOWS_THE_LIST)
+    wait_equal(program.edit_text, model.text(),
+               f"the whole list shown by {SHOWS_THE_LIST}, seed {seed}")
     print(f"      storm: {len(model.values)} values at the end, {program.memory()}", flush=True)

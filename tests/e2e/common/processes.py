@@ -17,7 +17,7 @@ import sys
 import tempfile
 import time
 
-from common.waits import DEFAULT_DEADLINE, POLL_INTERVAL, Timeout, read_until
+from common.waits import DEFAULT_DEADLINE, POLL_INTERVAL, Timeout, read_until, wait_for
 
 _PR_SET_PDEATHSIG = 1
 _PR_SET_CHILD_SUBREAPER = 36
@@ -175,11 +175,7 @@ class _Watchdog:
                 os._exit(0)
         os.close(read_end)
         self._alive = write_end  # closed by the kernel when this process ends
-        end = time.monotonic() + DEFAULT_DEADLINE
-        while os.waitpid(child, os.WNOHANG) == (0, 0):
-            if time.monotonic() >= end:
-                raise Timeout(f"waited {DEFAULT_DEADLINE:g} s for the watchdog to start")
-            time.sleep(POLL_INTERVAL)
+        wait_for(lambda: os.waitpid(child, os.WNOHANG) != (0, 0), "the watchdog to start")
 
     @staticmethod
     def _watch(home, read_end):

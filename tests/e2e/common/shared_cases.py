@@ -193,20 +193,32 @@ def tab_walks_the_tab_order(context):
         wait_equal(program.focused, expected, "the control focused after Shift+Tab")
 
 
-def tab_and_space_to_voir(program):
-    """From a fresh start: Space on Ajouter (focused at start), Shift+Tab round to Insérer,
-    Space, three Tabs to Voir, Space. Gives the edit box's text after that Voir."""
-    wait_equal(program.focused, "Ajouter", "the control focused at start")
-    program.key("space")
-    wait_equal(program.edit_text, ELEVEN, "the edit box after Space on Ajouter")
-    program.key("shift+Tab")
-    wait_equal(program.focused, "Insérer", "the control focused after Shift+Tab")
-    program.key("space", "Tab", "Tab", "Tab")
-    wait_equal(program.focused, "Voir", "the control focused after three Tabs")
-    program.key("space")
-    after_voir = shown(1, 2, 3, 4, 5, 746, 6, 7, 8, 9, 10, 11)
-    wait_equal(program.edit_text, after_voir, "the edit box after Space on Voir")
-    return after_voir
+def edit_box_past_32767_characters(context):
+    """The edit box has no length limit: Voir fills it with more than 32,767 characters
+    (Windows' default limit of a single-line edit box; Wine's is 30,000), all of them read
+    back, and the user can still type at its end."""
+    program = context.start()
+    times = 32768 // len(ELEVEN) + 1  # Ajouter clicks: 1366 times 11 values
+    program.click_repeatedly("Ajouter", times)
+    expected = ELEVEN * times
+    program.click_repeatedly("Voir", 1)
+    wait_equal(lambda: len(program.edit_text()), len(expected),
+               "the length of the edit box's text after Voir", deadline=30)
+    check(program.edit_text() == expected, "the edit box's text after Voir is not the list")
+    program.click(None)
+    program.key("End")
+    program.type("fin")
+    # The typed text, or where the box stopped taking it.
+    wait_equal(lambda: (len(program.edit_text()), program.edit_text()[-6:]),
+               (len(expected) + 3, "11 fin"), "the length and end of the text after typing "
+               "at its end")
+
+
+def closing_ends_with_code_0(context, close):
+    """However the window is closed (close(program)), the program ends with code 0."""
+    program = context.start()
+    close(program)
+    equal(program.wait_exit(), 0, "the exit code")
 
 
 def voir_on_empty_list(program):
@@ -305,6 +317,12 @@ def register_actions(behind_the_box=BEHIND_THE_BOX):
     case("actions", REFUSALS)(refusal)
     case("actions", behind_the_box)(error_box_is_modal)
     case("actions", TYPED_TEXT_OVERWRITTEN)(typed_text_kept_then_overwritten)
+
+
+def register_closing(ways):
+    """Registers the case of closing the window, one row for each way: (label, close), close a
+    function of the program."""
+    case("window", ways)(closing_ends_with_code_0)
 
 
 def register_stdout(unwritable_outputs):

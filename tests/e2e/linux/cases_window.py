@@ -3,7 +3,7 @@ command line."""
 
 from common.layout import LAYOUT
 from common.program import CAPTION
-from common.shared_cases import ELEVEN, VIDE, tab_walks_the_tab_order
+from common.shared_cases import ELEVEN, VIDE, register_closing, tab_walks_the_tab_order
 from common.suite import case, check, equal
 from common.waits import wait_equal
 
@@ -63,12 +63,12 @@ def error_box_announced_with_its_message(context):
     program = context.start()
     program.click("Supprimer")
     program.check_error_box(VIDE)
-    box = program._child(program.app, "alert")
+    box = program.alert()
     check(box is not None, "no alert among the program's windows")
     equal(box.name, CAPTION, "the alert's name")
     labels = [child.name for child in box if child.getRoleName() == "label"]
     equal(labels, [VIDE], "the alert's labels")
-    check(program._find(box, "push button", "OK") is not None, "the alert has no button OK")
+    check(program.find(box, "push button", "OK") is not None, "the alert has no button OK")
     program.dismiss_error_box()
 
 
@@ -86,16 +86,19 @@ def window_manager_close(program):
     program.session.run(["wmctrl", "-i", "-c", program.window])
 
 
-@case("window", [
-    ("close box", close_box),
-    ("Alt+F4", alt_f4),
-    ("window manager's close", window_manager_close),
+def framed(close):
+    """close, once the window manager has framed the window where the .ui places it."""
+    def close_framed(program):
+        wait_equal(program.frame, LAYOUT.form_rect, "the frame's place and outer size")
+        close(program)
+    return close_framed
+
+
+register_closing([
+    ("close box", framed(close_box)),
+    ("Alt+F4", framed(alt_f4)),
+    ("window manager's close", framed(window_manager_close)),
 ])
-def closing_ends_with_code_0(context, close):
-    program = context.start()
-    wait_equal(program.frame, LAYOUT.form_rect, "the frame's place and outer size")
-    close(program)
-    equal(program.wait_exit(), 0, "the exit code")
 
 
 # Words on the command line, Qt's own options among them, change nothing.

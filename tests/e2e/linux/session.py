@@ -203,18 +203,23 @@ class LinuxProgram(XProgram):
         wait_for(lambda: self._settled(self.window, self.form),
                  "the program's window active again after the error box")
 
+    def alert(self):
+        """The error box's accessible (an alert among the program's windows), or None."""
+        return self._child(self.app, "alert")
+
     def dismiss_error_box(self):
-        box = self._child(self.app, "alert")
-        ok = wait_for(lambda: self._find(box, "push button", "OK"), "the OK button")
+        box = self.alert()
+        ok = wait_for(lambda: self.find(box, "push button", "OK"), "the OK button")
         x, y, w, h = self.extents(ok)
         self.click_at(x + w // 2, y + h // 2)
         self.wait_error_box_gone()
 
-    def _find(self, parent, role, name):
+    def find(self, parent, role, name):
+        """The first accessible under parent, at any depth, of this role and name."""
         for child in parent:
             if child.getRoleName() == role and child.name == name:
                 return child
-            found = self._find(child, role, name)
+            found = self.find(child, role, name)
             if found is not None:
                 return found
         return None

@@ -1,11 +1,12 @@
-"""The six buttons on the program's list: results, refusals in the error box, the box being
+"""The buttons on the program's list: results, refusals in the error box, the box being
 modal and how it closes, what the user types into the edit box, the keyboard, and an edit box
 past 32,767 characters."""
 
-from common.cases_keyboard import register_keyboard
-from common.shared_cases import (BEHIND_THE_BOX, ELEVEN, VIDE, register_actions,
-                                 tab_and_space_to_voir)
-from common.suite import case, check, equal
+from common.cases_keyboard import (REFUSAL, REFUSING, TAB_ORDER, TABS_TO_REFUSING,
+                                   register_keyboard)
+from common.shared_cases import (BEHIND_THE_BOX, edit_box_past_32767_characters,
+                                 register_actions)
+from common.suite import case, equal
 from common.waits import wait_equal
 
 
@@ -13,7 +14,7 @@ def on_the_page(program):
     return 8, 8  # the page's top left corner, away from the form
 
 
-# Enter, keypad Enter and Escape, the same table on every system.
+# Space, Enter, keypad Enter and Escape, the same cases on every system.
 register_keyboard()
 # Behind the box the page too reacts to nothing.
 register_actions(BEHIND_THE_BOX + [("on the page", on_the_page)])
@@ -41,15 +42,17 @@ def escape(program):
 ])
 def error_box_closes_and_focus_returns(context, opening_key, close):
     program = context.start()
-    program.key("Tab")
-    wait_equal(program.focused, "Supprimer", "the control focused after Tab")
+    program.key(*TABS_TO_REFUSING)
+    wait_equal(program.focused, REFUSING, "the control focused after Tab")
     program.key(opening_key)
-    program.check_error_box(VIDE)
+    program.check_error_box(REFUSAL)
     close(program)
     program.wait_error_box_gone()
-    equal(program.focused(), "Supprimer", "the control focused once the box has gone")
+    equal(program.focused(), REFUSING, "the control focused once the box has gone")
     program.key("Tab")
-    wait_equal(program.focused, "Voir", "the control focused after one more Tab")
+    after = TAB_ORDER[(TAB_ORDER.index(REFUSING) + 1) % len(TAB_ORDER)]
+    wait_equal(program.focused, "" if after is None else after,
+               "the control focused after one more Tab")
     equal(program.box(), None, "an error box after Tab")
 
 
@@ -73,44 +76,5 @@ def input_right_after_the_box_closes(context):
         equal(program.focused(), "", f"the control focused after round {round_}")
 
 
-
-# Space and Enter press the focused button; Enter in the edit box presses nothing.
-@case("actions")
-def keyboard_space_and_enter(context):
-    program = context.start()
-    after_voir = tab_and_space_to_voir(program)
-    program.key("Tab")
-    wait_equal(program.focused, "", "the edit box focused after Tab")
-    program.key("End", "Return")  # Tab into the edit box selects all of its text
-    program.type("z")
-    wait_equal(program.edit_text, after_voir + "z", "the edit box after End, Enter, z")
-    equal(program.box(), None, "an error box after Enter in the edit box")
-    equal(program.focused(), "", "the control focused after Enter in the edit box")
-    program.key("shift+Tab")
-    wait_equal(program.focused, "Voir", "the control focused after Shift+Tab")
-    program.key("Return")
-    wait_equal(program.edit_text, after_voir, "the edit box after Enter on Voir")
-    program.key("shift+Tab", "shift+Tab", "Return")
-    wait_equal(program.edit_text, ELEVEN, "the edit box after Enter on Ajouter")
-
-
-# The edit box has no length limit: Voir fills it with more than 32,767 characters, all of
-# them shown, and the user can still type at its end.
-@case("actions")
-def edit_box_past_32767_characters(context):
-    program = context.start()
-    times = 32768 // len(ELEVEN) + 1  # Ajouter clicks: 1366 times 11 values
-    ajouter = program.control_rect("Ajouter")
-    for _ in range(times):
-        program.click_rect(ajouter)
-    expected = ELEVEN * times
-    program.click("Voir")
-    wait_equal(lambda: len(program.edit_text()), len(expected),
-               "the length of the edit box's text after Voir")
-    check(program.edit_text() == expected, "the edit box's text after Voir is not the list")
-    program.click(None)
-    program.key("End")
-    program.type("fin")
-    wait_equal(lambda: (len(program.edit_text()), program.edit_text()[-6:]),
-               (len(expected) + 3, "11 fin"), "the length and end of the text after typing "
-               "at its end")
+# The edit box past 32,767 characters, the same on Windows.
+case("actions")(edit_box_past_32767_characters)

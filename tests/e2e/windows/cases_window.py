@@ -3,7 +3,7 @@ command of the start."""
 
 from common.layout import LAYOUT
 from common.program import CAPTION
-from common.shared_cases import ELEVEN, VIDE, tab_walks_the_tab_order
+from common.shared_cases import ELEVEN, VIDE, register_closing, tab_walks_the_tab_order
 from common.suite import case, check, equal
 from common.waits import wait_equal, wait_for
 
@@ -138,16 +138,12 @@ def wm_close(program):
     program.driver.ask("close", program.hwnd)
 
 
-@case("window", [
+register_closing([
     ("close box", close_box),
     ("Alt+F4", alt_f4),
     ("window manager's close", window_manager_close),
     ("WM_CLOSE", wm_close),
 ])
-def closing_ends_with_code_0(context, close):
-    program = context.start()
-    close(program)
-    equal(program.wait_exit(), 0, "the exit code")
 
 
 # Started from a shortcut set to "maximised": the first ShowWindow takes the show command

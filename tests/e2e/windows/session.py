@@ -10,13 +10,12 @@ import json
 import os
 import subprocess
 import tempfile
-import time
 
 from common.layout import LAYOUT
 from common.processes import end_process, wait_exit
 from common.program import CAPTION
 from common.suite import check, equal
-from common.waits import (DEFAULT_DEADLINE, START_DEADLINE, Ended, Timeout, read_until,
+from common.waits import (DEFAULT_DEADLINE, START_DEADLINE, Ended, read_until,
                           wait_for)
 from common.xsession import XProgram, XSession
 
@@ -350,9 +349,9 @@ class WineProgram(XProgram):
         wait_for(self.settled, "the program's window active before a click")
         super().click(caption)
 
-    def post_click(self, caption, times=1):
-        """BM_CLICK posted to a button: the handler runs without the mouse, even when a box
-        is up."""
+    def click_repeatedly(self, caption, times):
+        """BM_CLICK posted to a button times times: the handler runs without the mouse, even
+        when a box is up."""
         posted = self.driver.ask("click", self.control(caption), times)["posted"]
         if posted != times:
             raise AssertionError(f"posted {posted} clicks of {times}")
@@ -391,14 +390,12 @@ class WineProgram(XProgram):
         """Waits for the program to end; gives its exit code."""
         if self.process is not None:
             return wait_exit(self.process, deadline)
-        end = time.monotonic() + deadline
-        while self.exit_code is None:
-            answer = self.driver.ask("wait", self.pid, 100)
-            if answer["exited"]:
-                self.exit_code = answer["code"]
-                break
-            if time.monotonic() >= end:
-                raise Timeout(f"waited {deadline:g} s for the program to end")
+        def ended():
+            answer = self.driver.ask("wait", self.pid, 100)  # waits 100 ms at most
+            return answer if answer["exited"] else None
+
+        if self.exit_code is None:
+            self.exit_code = wait_for(ended, "the program to end", deadline)["code"]
         return self.exit_code
 
     def close(self):
