@@ -101,9 +101,11 @@ include(CPack)
 # imports, the zip, and the installer under Wine.
 if(CMAKE_HOST_UNIX)
     set(checks ${PROJECT_SOURCE_DIR}/tests/packaging)
+    # The four parts that the version resource must give, written out apart from the rule
+    # that makes them (platform/win32/BackEnd.cmake): a release changes them with the version.
     add_test(NAME windows_resources
         COMMAND Python3::Interpreter ${checks}/check_win_resources.py $<TARGET_FILE:listes>
-            ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/src/listes.xpm)
+            ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/src/listes.xpm 1.0.0.0)
     add_test(NAME windows_imports
         COMMAND Python3::Interpreter ${checks}/check_win_imports.py ${CMAKE_OBJDUMP}
             $<TARGET_FILE:listes>)

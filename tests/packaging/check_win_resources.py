@@ -4,7 +4,10 @@ image in 16 colours showing the XPM picture, the version resource carries the pr
 and readable accented text, and the manifest asks for common controls 6, per-monitor DPI
 awareness and the invoker's rights.
 
-    check_win_resources.py PROGRAM.exe VERSION PICTURE.xpm
+    check_win_resources.py PROGRAM.exe VERSION PICTURE.xpm FOUR_PARTS
+
+FOUR_PARTS is the version as the fixed version and the manifest must give it, written out
+("1.2.3.0" for 1.2.3).
 """
 import struct
 import subprocess
@@ -62,11 +65,6 @@ def check_icon(exe, xpm, scratch):
     check(differing == 0, f"MAINICON differs from {xpm.name} in {differing} pixels")
 
 
-def four_parts(version):
-    parts = [int(part) for part in version.split(".")]
-    return parts + [0] * (4 - len(parts))
-
-
 def align4(offset):
     return (offset + 3) & ~3
 
@@ -90,15 +88,15 @@ def version_node(data, offset):
     return (key, value, children), offset + length
 
 
-def check_version(exe, version):
+def check_version(exe, version, parts):
     (key, fixed, children), _ = version_node(resource(exe, RT_VERSION, 1), 0)
     check(key == "VS_VERSION_INFO", f"the version resource's root is {key!r}")
     signature, _, file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<6I", fixed)
     check(signature == 0xFEEF04BD, "the version resource has no VS_FIXEDFILEINFO")
-    parts = four_parts(version)
     wanted = (parts[0] << 16 | parts[1], parts[2] << 16 | parts[3])
-    check((file_ms, file_ls) == wanted, f"FILEVERSION is not {version}")
-    check((product_ms, product_ls) == wanted, f"PRODUCTVERSION is not {version}")
+    quad = ".".join(map(str, parts))
+    check((file_ms, file_ls) == wanted, f"FILEVERSION is not {quad}")
+    check((product_ms, product_ls) == wanted, f"PRODUCTVERSION is not {quad}")
 
     strings = {}
     for key, _, tables in children:
@@ -115,11 +113,11 @@ def check_version(exe, version):
           f"LegalCopyright is {strings.get('LegalCopyright')!r}")
 
 
-def check_manifest(exe, version):
+def check_manifest(exe, parts):
     root = ET.fromstring(resource(exe, RT_MANIFEST, 1))
     check(root.tag == f"{{{NS['v1']}}}assembly", f"the manifest's root is {root.tag}")
     identity = root.find("v1:assemblyIdentity", NS)
-    wanted = ".".join(str(part) for part in four_parts(version))
+    wanted = ".".join(map(str, parts))
     check(identity is not None and identity.get("version") == wanted,
           f"the manifest's assemblyIdentity is not version {wanted}")
     dependencies = root.iterfind("v1:dependency/v1:dependentAssembly/v1:assemblyIdentity", NS)
@@ -145,10 +143,13 @@ def check_manifest(exe, version):
 
 def main():
     exe, version, xpm = Path(sys.argv[1]), sys.argv[2], Path(sys.argv[3])
+    parts = [int(part) for part in sys.argv[4].split(".")]
+    if len(parts) != 4:
+        sys.exit(f"check_win_resources: {sys.argv[4]!r} is not four parts")
     with tempfile.TemporaryDirectory() as scratch:
         check_icon(exe, xpm, Path(scratch))
-    check_version(exe, version)
-    check_manifest(exe, version)
+    check_version(exe, version, parts)
+    check_manifest(exe, parts)
     for message in failures:
         print(f"FAIL: {message}", file=sys.stderr)
     if failures:

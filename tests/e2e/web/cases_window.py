@@ -4,6 +4,7 @@ reads."""
 
 import json
 
+from common.cases_storm import TAB_ORDER
 from common.layout import LAYOUT
 from common.program import CAPTION
 from common.shared_cases import ELEVEN, VIDE, tab_walks_the_tab_order
@@ -165,19 +166,22 @@ def _inside(inner, outer, what):
 # Viewports: a window's size in CSS pixels, with its scale; a phone (touch, the page's viewport
 # meta); a browser zoomed to 200 % is a window of half the size at twice the scale. Where the
 # viewport holds the whole form, it is whole; where it does not, the form is at the top left.
+# Each with the form's place there (left, top), for the 615 x 289 form that the .ui puts at
+# (458, 222).
 VIEWPORTS = [
-    ("1366x768", {"width": 1366, "height": 768}),
-    ("1024x768", {"width": 1024, "height": 768}),
-    ("800x600", {"width": 800, "height": 600}),
-    ("1366x768 at 200 % zoom", {"width": 683, "height": 384, "deviceScaleFactor": 2}),
+    ("1366x768", {"width": 1366, "height": 768}, (458, 222)),
+    ("1024x768", {"width": 1024, "height": 768}, (409, 222)),
+    ("800x600", {"width": 800, "height": 600}, (185, 222)),
+    ("1366x768 at 200 % zoom", {"width": 683, "height": 384, "deviceScaleFactor": 2}, (68, 95)),
+    # The page's viewport meta makes the phone's layout 640 pixels wide.
     ("390x844 phone", {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True,
-                       "touch": True}),
-    ("400x300, smaller than the form", {"width": 400, "height": 300}),
+                       "touch": True}, (25, 222)),
+    ("400x300, smaller than the form", {"width": 400, "height": 300}, (0, 11)),
 ]
 
 
 @case("window", VIEWPORTS)
-def form_placed_and_every_control_reachable(context, viewport):
+def form_placed_and_every_control_reachable(context, viewport, expected):
     """The form stays at the .ui's place where the viewport holds it whole there; otherwise it
     moves up and left just enough, never past the page's top left corner. Each control that
     Tab reaches is shown whole in the part of the page on the screen, and takes a click (or a
@@ -186,9 +190,8 @@ def form_placed_and_every_control_reachable(context, viewport):
                          viewport=viewport)
     context.programs.append(program)
     place = program.evaluate(PLACE_SCRIPT)
-    left, top, width, height = LAYOUT.form_rect
+    _, _, width, height = LAYOUT.form_rect
     view_width, view_height = place["viewport"]
-    expected = (max(0, min(left, view_width - width)), max(0, min(top, view_height - height)))
     equal(tuple(place["form"][:2]), expected, f"the form's place in a viewport of "
           f"{view_width}x{view_height}")
     if view_width >= width and view_height >= height:
@@ -219,6 +222,11 @@ SELECTION = """(() => {
 })()"""
 
 
+# The buttons before and after the edit box in the .ui's tab order.
+BEFORE_EDIT, AFTER_EDIT = (TAB_ORDER[(TAB_ORDER.index(None) + step) % len(TAB_ORDER)]
+                           for step in (-1, 1))
+
+
 # Tab and Shift+Tab into the edit box select all of its text, so that typing replaces it; a
 # click into it puts the caret where it was clicked.
 @case("window")
@@ -227,17 +235,17 @@ def tab_into_the_edit_box_selects_it(context):
     selection = SELECTION % LAYOUT.form_name
     program.click("Ajouter")
     wait_equal(program.edit_text, ELEVEN, "the edit box after Ajouter")
-    program.click("Voir")
+    program.click(BEFORE_EDIT)
     program.key("Tab")
-    wait_equal(program.focused, "", "the control focused after Tab from Voir")
+    wait_equal(program.focused, "", f"the control focused after Tab from {BEFORE_EDIT}")
     equal(program.evaluate(selection), [0, len(ELEVEN), len(ELEVEN)],
           "the selection after Tab into the edit box")
     program.type("x")
     wait_equal(program.edit_text, "x", "the edit box after typing over the selection")
     program.key("Tab")
-    wait_equal(program.focused, "Modifier", "the control focused after Tab from the edit box")
+    wait_equal(program.focused, AFTER_EDIT, "the control focused after Tab from the edit box")
     program.key("shift+Tab")
-    wait_equal(program.focused, "", "the control focused after Shift+Tab from Modifier")
+    wait_equal(program.focused, "", f"the control focused after Shift+Tab from {AFTER_EDIT}")
     equal(program.evaluate(selection), [0, 1, 1], "the selection after Shift+Tab into it")
     program.click("Ajouter")
     wait_equal(program.edit_text, ELEVEN, "the edit box after Ajouter again")

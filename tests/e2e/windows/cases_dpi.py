@@ -6,7 +6,7 @@ from common.layout import LAYOUT
 from common.shared_cases import ELEVEN, VIDE
 from common.suite import case, equal
 from common.waits import wait_equal
-from windows.cases_window import check_layout, scaled
+from windows.cases_window import check_layout
 
 DPI = 192
 
@@ -26,12 +26,11 @@ def layout_scaled_at_192_dpi(context):
 @case("dpi_small_screen")
 def window_kept_on_the_work_area_at_192_dpi(context):
     program = context.start()
-    left, top, work_width, work_height = program.session.driver.ask("screen")["work_area"]
-    right, bottom = left + work_width, top + work_height
-    x, y, width, height = scaled(LAYOUT.form_rect, DPI)
-    # The window moves up and left just enough to lie wholly on the work area.
-    expected = (max(left, min(x, right - width)), max(top, min(y, bottom - height)), width, height)
-    equal(tuple(program.form()["rect"]), expected, "the form's outer rectangle on a "
-          f"{work_width} x {work_height} work area (left, top, width, height)")
+    equal(tuple(program.session.driver.ask("screen")["work_area"]), (0, 0, 1280, 1024),
+          "the work area: the whole screen")
+    # The .ui's 615 x 289 at (458, 222) is 1230 x 578 at (916, 444) at 192 dots per inch: the
+    # window moves left just enough to lie wholly on the work area, and keeps its top.
+    equal(tuple(program.form()["rect"]), (50, 444, 1230, 578), "the form's outer rectangle "
+          "on a 1280 x 1024 work area (left, top, width, height)")
     program.click("Ajouter")
     wait_equal(program.edit_text, ELEVEN, "the edit box after Ajouter")
