@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The layout generator: what it makes of a layout, what that code does once compiled, and the
+"""The layout generator: what the code that it makes of a layout builds once compiled, and the
 layouts it refuses."""
 
 import os
@@ -41,95 +41,88 @@ def generate(text):
         return run.returncode, header, run.stderr.replace(str(source), "Form.ui")
 
 
-class Generated(unittest.TestCase):
-    def test_form_and_controls_in_tab_order(self):
-        controls = BUTTON.format(name="A", extra="") + BUTTON.format(
-            name="B", extra='<property name="OnClick" stdset="0"><string>BClick</string></property>')
-        tabstops = "<tabstops><tabstop>B</tabstop><tabstop>A</tabstop></tabstops>"
-        code, header, errors = generate(layout(controls, tabstops))
-        self.assertEqual(code, 0, errors)
-        self.assertIn("class TF", header)
-        self.assertIn('F->SetCaption("Fen\\303\\252tre \\"1\\"");', header)
-        self.assertIn("F->SetBounds({1, 2, 300, 200});", header)
-        self.assertLess(header.index("F->B = new TButton(F);"),
-                        header.index("F->A = new TButton(F);"))
-        self.assertIn('F->B->SetCaption("Ins\\303\\251rer");', header)
-        self.assertIn("template <class TOwner> static void setupUi(TOwner *F)", header)
-        self.assertIn("F->B->OnClick = [F](TObject *Sender) { F->BClick(Sender); };", header)
-        self.assertNotIn("A->OnClick", header)
-
-    def test_edit_box_with_its_accessible_name(self):
-        edit = """<widget class="TEdit" name="E">
- <property name="geometry"><rect><x>1</x><y>2</y><width>30</width><height>20</height></rect></property>
- <property name="accessibleName"><string>Valeurs de la liste</string></property>
-</widget>"""
-        code, header, errors = generate(layout(edit))
-        self.assertEqual(code, 0, errors)
-        self.assertIn('F->E->SetAccessibleName("Valeurs de la liste");', header)
-
-
-# The layer as the generated code sees it, reduced to what it calls.
+# The layer as the generated code sees it, reduced to what it calls, each call noted on a line
+# of the program's output: what the generated code builds, in order.
 LAYER = """#pragma once
+#include <cstdio>
 #include <functional>
+#include <string>
 #include <string_view>
+inline void Note(const std::string &line) { std::printf("%s\\n", line.c_str()); }
 struct TObject { virtual ~TObject() = default; };
 using TNotifyEvent = std::function<void(TObject *Sender)>;
 struct TBounds { int Left, Top, Width, Height; };
 struct TControl : TObject {
-    void SetName(std::string_view) {}
-    void SetBounds(const TBounds &) {}
+    std::string Name = "?";
+    void SetName(std::string_view name) { Name = name; Note(Name + " named"); }
+    void SetBounds(const TBounds &b) {
+        Note(Name + " at " + std::to_string(b.Left) + " " + std::to_string(b.Top) + " " +
+             std::to_string(b.Width) + " " + std::to_string(b.Height));
+    }
 };
-struct TForm : TControl { void SetCaption(std::string_view) {} };
+struct TForm : TControl {
+    void SetCaption(std::string_view text) { Note(Name + " caption " + std::string(text)); }
+};
 struct TButton : TControl {
-    explicit TButton(TForm *) {}
-    void SetCaption(std::string_view) {}
+    explicit TButton(TForm *owner) { Note("a button of " + owner->Name); }
+    void SetCaption(std::string_view text) { Note(Name + " caption " + std::string(text)); }
     TNotifyEvent OnClick;
 };
-struct TEdit : TControl { explicit TEdit(TForm *) {} };
+struct TEdit : TControl {
+    explicit TEdit(TForm *owner) { Note("an edit box of " + owner->Name); }
+    void SetText(std::string_view text) { Note(Name + " text " + std::string(text)); }
+    void SetAccessibleName(std::string_view name) {
+        Note(Name + " accessible name " + std::string(name));
+    }
+};
 """
-# A form with the layout's controls as fields and the methods given, whose methods note their
-# name; the program clicks each button once and prints what ran.
+# A form with the fields and methods given, whose methods note their name and sender; the
+# program builds the form, then clicks each button of clicks once (or notes that it has no
+# handler).
 PROGRAM = """#include "FormLayout.h"
-#include <cstdio>
-#include <string>
 struct Form : TForm {{
     Form() {{ Ui::TF::setupUi(this); }}
     {fields}
     {methods}
-    std::string ran;
 }};
 int main() {{
     Form form;
-    form.A->OnClick(form.A);
-    form.B->OnClick(form.B);
-    std::printf("%s", form.ran.c_str());
+    {clicks}
 }}
 """
 CLICKED = """void {name}(TObject *Sender) {{
-        ran += "{name}(" + std::string(Sender == {button} ? "{button}" : "?") + ") ";
+        Note("{name}(" + std::string(Sender == {button} ? "{button}" : "?") + ")");
     }}"""
+CLICK = """if (form.{button}->OnClick) form.{button}->OnClick(form.{button});
+    else Note("{button} has no handler");"""
 COMPILER = os.environ.get("CXX") or shutil.which("c++")
+
+
+def on_click(name):
+    return f'<property name="OnClick" stdset="0"><string>{name}</string></property>'
 
 
 @unittest.skipUnless(COMPILER, "no C++ compiler: set CXX")
 class Compiled(unittest.TestCase):
-    """The generated setupUi with a form that has the handlers, and one that lacks one."""
+    """The generated setupUi compiled with a form, and what it builds when the program runs."""
 
-    def build(self, methods, fields=("A", "B")):
-        """The compiler's exit code and errors, and what the program printed when it built."""
-        controls = "".join(BUTTON.format(name=name, extra=(
-            f'<property name="OnClick" stdset="0"><string>{name}Click</string></property>'))
-            for name in ("A", "B"))
+    def build(self, text, fields, methods=(), clicks=(), edits=()):
+        """The compiler's exit code and errors, and the lines the program printed when it
+        built (None when it did not). fields: the form's buttons, edits: its edit boxes,
+        methods: the buttons whose handler (<button>Click) it has, clicks: the buttons clicked
+        once it is built."""
         with tempfile.TemporaryDirectory() as folder:
             folder = pathlib.Path(folder)
             (folder / "StdCtrls.h").write_text(LAYER, encoding="utf-8")
-            code, header, errors = generate(layout(controls))
+            code, header, errors = generate(text)
             self.assertEqual(code, 0, errors)
             (folder / "FormLayout.h").write_text(header, encoding="utf-8")
             (folder / "main.cpp").write_text(PROGRAM.format(
-                fields="\n    ".join(f"TButton *{field} = nullptr;" for field in fields),
+                fields="\n    ".join([f"TButton *{field} = nullptr;" for field in fields] +
+                                      [f"TEdit *{edit} = nullptr;" for edit in edits]),
                 methods="\n    ".join(CLICKED.format(name=f"{button}Click", button=button)
-                                      for button in methods)),
+                                      for button in methods),
+                clicks="\n    ".join(CLICK.format(button=button) for button in clicks)),
                 encoding="utf-8")
             program = folder / "program"
             run = subprocess.run([COMPILER, "-std=c++20", "-I", str(folder), "-o", str(program),
@@ -137,22 +130,50 @@ class Compiled(unittest.TestCase):
                                  capture_output=True, text=True, timeout=120)
             if run.returncode != 0:
                 return run.returncode, run.stderr, None
-            output = subprocess.run([str(program)], capture_output=True, text=True, timeout=60)
-            return run.returncode, run.stderr, output.stdout
+            output = subprocess.run([str(program)], capture_output=True, timeout=60)
+            return run.returncode, run.stderr, output.stdout.decode("utf-8").splitlines()
+
+    def two_buttons(self):
+        return "".join(BUTTON.format(name=name, extra=on_click(f"{name}Click"))
+                       for name in ("A", "B"))
+
+    def test_form_then_controls_in_tab_order_with_their_places_and_captions(self):
+        controls = BUTTON.format(name="A", extra="") + BUTTON.format(
+            name="B", extra=on_click("BClick"))
+        tabstops = "<tabstops><tabstop>B</tabstop><tabstop>A</tabstop></tabstops>"
+        code, errors, output = self.build(layout(controls, tabstops), ["A", "B"], ["B"],
+                                          clicks=["A", "B"])
+        self.assertEqual(code, 0, errors)
+        self.assertEqual(output, [
+            "F named", 'F caption Fenêtre "1"', "F at 1 2 300 200",
+            "a button of F", "B named", "B at 5 6 75 25", "B caption Insérer",
+            "a button of F", "A named", "A at 5 6 75 25", "A caption Insérer",
+            "A has no handler", "BClick(B)"])
+
+    def test_edit_box_with_its_accessible_name(self):
+        edit = """<widget class="TEdit" name="E">
+ <property name="geometry"><rect><x>1</x><y>2</y><width>30</width><height>20</height></rect></property>
+ <property name="accessibleName"><string>Valeurs de la liste</string></property>
+</widget>"""
+        code, errors, output = self.build(layout(edit), [], edits=["E"])
+        self.assertEqual(code, 0, errors)
+        self.assertEqual(output[3:], ["an edit box of F", "E named", "E at 1 2 30 20",
+                                      "E accessible name Valeurs de la liste"])
 
     def test_each_button_calls_its_handler_with_itself_as_sender(self):
-        code, errors, output = self.build(["A", "B"])
+        code, errors, output = self.build(layout(self.two_buttons()), ["A", "B"], ["A", "B"],
+                                          clicks=["A", "B"])
         self.assertEqual(code, 0, errors)
-        self.assertEqual(output, "AClick(A) BClick(B) ")
+        self.assertEqual(output[-2:], ["AClick(A)", "BClick(B)"])
 
     def test_handler_that_the_form_lacks_is_a_compile_error_that_names_it(self):
-        code, errors, output = self.build(["A"])
+        code, errors, output = self.build(layout(self.two_buttons()), ["A", "B"], ["A"])
         self.assertNotEqual(code, 0)
         self.assertIsNone(output)
         self.assertRegex(errors, r"error: .*\bBClick\b")
 
     def test_control_that_the_form_lacks_is_a_compile_error_that_names_it(self):
-        code, errors, output = self.build(["A", "B"], fields=["A"])
+        code, errors, output = self.build(layout(self.two_buttons()), ["A"], ["A", "B"])
         self.assertNotEqual(code, 0)
         self.assertIsNone(output)
         self.assertRegex(errors, r"error: .*\bB\b")
