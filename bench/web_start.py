@@ -2,14 +2,15 @@
 
     bench/web_start [--page-dir build-web] [--runs 20]
 
-Serves the built page folder and bench/web_start.html (the same form and seven controls as
-static HTML, no script) on this machine's loopback, opens each in headless Chromium with its
-cache disabled, in turns, and prints the median of the runs of each and their ratio, against
-the goal of at most 1.3. The form is ready when it is shown with its seven controls (the page
-has also put the focus on the first one by then). It is on screen when its buttons' captions
-are first painted, which the browser reports through its element timing; the static page's
-form is ready as soon as it is parsed, before anything is laid out, so this second ratio is
-what a user sees. Exits with 1 when the first ratio is above the goal; ./test does not run this.
+Serves the built page folder and its bench/web_start.html (the same form and controls as static
+HTML, no script, made from the .ui with the page) on this machine's loopback, opens each in
+headless Chromium with its cache disabled, in turns, and prints the median of the runs of each
+and their ratio, against the goal of at most 1.3. The form is ready when it is shown with all
+its controls (the page has also put the focus on the first one by then). It is on screen when
+its buttons' captions are first painted, which the browser reports through its element timing;
+the static page's form is ready as soon as it is parsed, before anything is laid out, so this
+second ratio is what a user sees. Exits with 1 when the first ratio is above the goal; ./test
+does not run this.
 """
 
 import argparse
@@ -63,7 +64,7 @@ def main():
     page_dir = os.path.abspath(options.page_dir)
     if not os.path.isfile(os.path.join(page_dir, PAGE)):
         sys.exit(f"web_start: no {PAGE} in {page_dir}: build the page first (./run --web)")
-    with open(os.path.join(ROOT, "bench", REFERENCE), "rb") as file:
+    with open(os.path.join(page_dir, "bench", REFERENCE), "rb") as file:
         reference = file.read()
     with WebSession(page_dir) as session:
         session.answers[REFERENCE] = ("text/html", reference)

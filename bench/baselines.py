@@ -1,0 +1,131 @@
+"""Makes the benchmarks' yardsticks from the form's .ui at build time, so that they always show
+the same window as the program:
+
+    baselines.py qt LAYOUT.ui bare_form.cpp      bench/startup's: a plain Qt Widgets program
+    baselines.py web LAYOUT.ui web_start.html    bench/web_start's: the form as static HTML
+
+Each is the form with its caption, its size and its controls at their places, doing nothing
+else. The .ui is read by platform/uiform.py, which must be on the import path.
+"""
+
+import argparse
+import html
+import pathlib
+import sys
+
+import uiform
+
+QT = """// Made from {source} at build time: the yardstick of bench/startup, a plain Qt Widgets
+// program with the same window as listes, "{caption}" with its controls at the same places,
+// doing nothing else.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+int main(int argc, char *argv[])
+{{
+    QApplication application(argc, argv);
+    QWidget form;
+    form.setWindowTitle(QString::fromUtf8({caption_literal}));
+    form.resize({width}, {height});
+{controls}
+    form.show();
+    return application.exec();
+}}
+"""
+
+WEB = """<!DOCTYPE html>
+<html lang="fr">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=640">
+<title>{caption}</title>
+<!-- Made from {source} at build time: bench/web_start's yardstick, the form that listes.html
+     shows, with its {count} controls, as static HTML with no script. -->
+<style>
+  body {{ margin: 0; }}
+  .form {{
+    position: absolute; display: flex; flex-direction: column; box-sizing: border-box;
+    border: 4px solid; border-color: #d4d0c8 #404040 #404040 #d4d0c8;
+    background: ButtonFace; font: 11px "MS Sans Serif", sans-serif;
+  }}
+  .caption {{
+    height: 19px; padding: 0 3px; background: linear-gradient(to right, #0a246a, #a6caf0);
+    color: #fff; font-weight: bold;
+  }}
+  .client {{ position: relative; flex: auto; }}
+  .client > * {{ position: absolute; box-sizing: border-box; margin: 0; font: inherit; }}
+</style>
+</head>
+<body>
+<div class="form" id="{name}" style="{form_style}">
+<div class="caption">{caption}</div>
+<div class="client">
+{controls}
+</div>
+</div>
+</body>
+</html>
+"""
+
+
+def cpp_string(text):
+    """A C++ string literal of text in UTF-8, kept ASCII with octal escapes."""
+    return '"' + "".join(chr(byte) if 0x20 <= byte < 0x7F and chr(byte) not in '"\\'
+                         else f"\\{byte:03o}" for byte in text.encode("utf-8")) + '"'
+
+
+def style(rect):
+    x, y, width, height = rect
+    return f"left: {x}px; top: {y}px; width: {width}px; height: {height}px"
+
+
+def qt(form, source):
+    lines = []
+    for control in form.controls:
+        x, y, width, height = control.rect
+        if control.kind == "TButton":
+            made = (f"new QPushButton(QString::fromUtf8({cpp_string(control.text)}), &form)")
+        else:
+            made = "new QLineEdit(&form)"
+        lines.append(f"    ({made})->setGeometry({x}, {y}, {width}, {height});")
+    return QT.format(source=source, caption=form.caption or "", width=form.rect[2],
+                     height=form.rect[3], caption_literal=cpp_string(form.caption or ""),
+                     controls="\n".join(lines))
+
+
+def web(form, source):
+    lines = []
+    for control in form.controls:
+        if control.kind == "TButton":
+            lines.append(f'<button type="button" id="{control.name}" style="{style(control.rect)}">'
+                         f"{html.escape(control.text)}</button>")
+        else:
+            lines.append(f'<input type="text" id="{control.name}" style="{style(control.rect)}">')
+    caption = html.escape(form.caption or "")
+    return WEB.format(source=source, caption=caption, count=len(form.controls), name=form.name,
+                      form_style=style(form.rect), controls="\n".join(lines))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("kind", choices=["qt", "web"])
+    parser.add_argument("layout", type=pathlib.Path)
+    parser.add_argument("output", type=pathlib.Path)
+    args = parser.parse_args()
+    try:
+        form = uiform.read(args.layout)
+    except uiform.LayoutError as error:
+        print(f"{args.layout}: {error}", file=sys.stderr)
+        return 1
+    text = (qt if args.kind == "qt" else web)(form, args.layout.name)
+    if not args.output.exists() or args.output.read_text(encoding="utf-8") != text:
+        args.output.parent.mkdir(parents=True, exist_ok=True)
+        args.output.write_text(text, encoding="utf-8")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
