@@ -188,6 +188,8 @@ def form_placed_and_every_control_reachable(context, viewport):
     left, top, width, height = LAYOUT.form_rect
     view_width, view_height = place["viewport"]
     expected = (max(0, min(left, view_width - width)), max(0, min(top, view_height - height)))
+    if viewport.get("mobile"):  # a screen narrower than the form: the form at the top
+        expected = (expected[0], 0)
     equal(tuple(place["form"][:2]), expected, f"the form's place in a viewport of "
           f"{view_width}x{view_height}")
     if view_width >= width and view_height >= height:
@@ -327,6 +329,10 @@ def what_a_screen_reader_reads(context):
 # --- a guest in a course page ------------------------------------------------------------------
 
 EMBED = "listes-embed.html"
+CLOSE = "Fermer le programme"  # the page's own button, after the form
+# The text of the button of the page in the frame that has the focus.
+PAGE_BUTTON = ("document.querySelector('iframe').contentDocument.activeElement"
+               ".closest('#sortie button')?.textContent ?? null")
 
 # The course page (listes-embed.html) and the page in its frame, read from the course page:
 # what has the focus in each, whether the frame has it, and how far the course page scrolled.
@@ -351,9 +357,10 @@ EMBED_SCRIPT = r"""
 
 
 # In a frame the page takes no focus and scrolls nothing as it starts. Tab comes into it on the
-# first control and walks the tab order; after the last control it leaves the frame for the
-# course page's next link, and Shift+Tab comes back and leaves it before the first control. A
-# click on the form gives the focus to the control that had it last. The frame holds the form
+# first control and walks the tab order; after the last control it goes through the page's own
+# button and leaves the frame for the course page's next link, and Shift+Tab comes back and
+# leaves it before the first control. A click on the form gives the focus to the control that
+# had it last. The frame holds the form
 # and the pane, the form below the course page's fold, where the page's own focus would scroll
 # the course page.
 @case("window")
@@ -375,8 +382,14 @@ def good_guest_in_a_course_page(context):
         wait_equal(lambda: (state()["host"], state()["inFrame"]), ("frame", expected),
                    "the focus in the frame after Tab")
     program.key("Tab")
+    wait_equal(lambda: program.evaluate(PAGE_BUTTON), CLOSE,
+               "the focus in the frame after Tab from the last control")
+    program.key("Tab")
     wait_equal(lambda: (state()["host"], state()["frameFocused"]),
-               ("La suite du cours", False), "the focus after Tab from the last control")
+               ("La suite du cours", False), "the focus after Tab from the page's own button")
+    program.key("shift+Tab")
+    wait_equal(lambda: program.evaluate(PAGE_BUTTON), CLOSE,
+               "the focus in the frame after Shift+Tab from the course page")
     for expected in reversed(order):
         program.key("shift+Tab")
         wait_equal(lambda: (state()["host"], state()["inFrame"]), ("frame", expected),
@@ -416,7 +429,8 @@ def good_guest_in_a_course_page_of_another_site(context):
         const active = document.activeElement;
         return [!!form && !form.hidden, document.hasFocus(),
                 form && form.contains(active) ?
-                    (active.tagName === "INPUT" ? "" : active.textContent) : null];
+                    (active.tagName === "INPUT" ? "" : active.textContent) :
+                    active.closest("#sortie button")?.textContent ?? null];
     }})()"""
     outer = "[document.activeElement.tagName, document.activeElement.textContent, scrollY]"
     wait_for(lambda: program.frame_evaluate(inner)[0], "the form shown in the frame",
@@ -432,11 +446,14 @@ def good_guest_in_a_course_page_of_another_site(context):
         wait_equal(lambda: program.frame_evaluate(inner)[1:], [True, expected],
                    "the focus in the frame after Tab")
     program.key("Tab")
+    wait_equal(lambda: program.frame_evaluate(inner)[1:], [True, CLOSE],
+               "the focus in the frame after Tab from the last control: the page's own button")
+    program.key("Tab")
     wait_equal(lambda: program.evaluate(outer)[1], "apr\u00e8s",
-               "the course page's focus after Tab from the last control")
-    program.key("shift+Tab")
+               "the course page's focus after Tab from the page's own button")
+    program.key("shift+Tab", "shift+Tab")
     wait_equal(lambda: program.frame_evaluate(inner)[1:], [True, order[-1]],
-               "the focus in the frame after Shift+Tab")
+               "the focus in the frame after Shift+Tab twice")
 
 
 @case("window")
