@@ -14,6 +14,12 @@ var Listes = (function () {
     else
       document.addEventListener('DOMContentLoaded', function () { resolve(); });
   });
+  // The sentence for a page whose scripts cannot run goes, since this one runs.
+  documentReady.then(function () {
+    var stuck = document.getElementById('sans-script');
+    if (stuck)
+      stuck.remove();
+  });
   // Whoever a student may ask about the page.
   var ask = 'demandez \u00e0 la personne qui a install\u00e9 la page de ';
 
@@ -122,7 +128,7 @@ var Listes = (function () {
         resolve(false);
       };
       element.onerror = function () {
-        fetch(script, {method: 'HEAD'}).then(function (response) {
+        fetch(script).then(function (response) {
           var type = (response.headers.get('Content-Type') || '').split(';')[0].trim();
           if (response.ok && !/javascript|ecmascript/i.test(type))
             notAScript('listes.js', type, script + ': not run, sent as ' + type);
@@ -212,10 +218,5 @@ var Listes = (function () {
         close.click();
     });
     run(ready[0], false);
-  });
-  documentReady.then(function () {
-    var stuck = document.getElementById('sans-script');
-    if (stuck)
-      stuck.remove();
   });
 })();

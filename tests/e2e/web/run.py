@@ -21,6 +21,7 @@ from common import cases_storm  # noqa: E402,F401  (registers)
 from common.suite import main  # noqa: E402
 from web import (cases_actions, cases_start, cases_stdout,  # noqa: E402,F401  (register)
                  cases_window)
+from web import cases_keyboard_page, cases_page, cases_start_page  # noqa: E402,F401
 from web.session import PAGE, WebSession  # noqa: E402
 
 

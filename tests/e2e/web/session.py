@@ -99,7 +99,8 @@ class DevTools:
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     """Serves the page's folder, except the files that the session has given other answers:
-    an HTTP status, other bytes, or a wait on an event before the file itself."""
+    an HTTP status, other bytes (type, body and, if given, a dict of more headers), or a wait
+    on an event before the file itself."""
 
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".svg": "image/svg+xml",
@@ -120,8 +121,10 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
             self.send_error(answer)
             return
         elif isinstance(answer, tuple):
-            kind, body = answer
+            kind, body, *more = answer
             self.send_response(200)
+            for name, value in (more[0] if more else {}).items():
+                self.send_header(name, value)
             self.send_header("Content-Type", kind)
             self.send_header("Content-Length", str(len(body)))
             self.end_headers()
@@ -329,6 +332,7 @@ KEYS = {
     "BackSpace": ("Backspace", "Backspace", 8, None),
     "End": ("End", "End", 35, None),
     "Home": ("Home", "Home", 36, None),
+    "F6": ("F6", "F6", 117, None),
 }
 # Modifier keys by their xdotool name: (key, code, Windows key code, the protocol's bit).
 MODIFIERS = {
