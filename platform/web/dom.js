@@ -15,7 +15,7 @@ var LibraryListesDom = {
     framed: false,
     // True while the first form takes the focus as the page loads, which scrolls nothing.
     loading: false,
-    // The scale of the page in a frame narrower than the form (see place).
+    // The scale of the page in a frame narrower than the page (see place).
     zoom: 1,
     output: '',
     listeners: [],
@@ -173,9 +173,8 @@ var LibraryListesDom = {
     // the form is at the top of the page and the standard output's pane takes the height
     // left under it. The pane goes under the main form. In a frame narrower than the page's
     // width (its viewport's, for phones), the page is scaled to the frame's width, as a
-    // phone's browser does. The places
-    // are worked out on the viewport that is left once the page is laid out with them,
-    // which scrollbars may take a part of.
+    // phone's browser does. The places are worked out on the viewport that is left once the
+    // page is laid out with them, which scrollbars may take a part of.
     place: function () {
       var root = document.documentElement;
       var main = ListesDom.forms[0];
