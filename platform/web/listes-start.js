@@ -146,7 +146,11 @@ var Listes = (function () {
   function run(module, again) {
     var pane = document.getElementById('sortie');
     var end = pane.querySelector('.fin');
-    var running = pane.querySelector('.marche');
+    // Fermer le programme, and the line that says how to reach it, while the program runs.
+    var running = pane.querySelectorAll('.marche, .aide');
+    var show = function (shown) {
+      running.forEach(function (element) { element.hidden = !shown; });
+    };
     pane.querySelector('pre').textContent = '';
     end.hidden = true;
     end.querySelector('span').textContent = '';
@@ -161,14 +165,14 @@ var Listes = (function () {
       },
       onRuntimeInitialized: function () {
         document.getElementById('etat').hidden = true;
-        running.hidden = false;
+        show(true);
         pane.hidden = false;
       },
       // The end line comes into view with the focus on Relancer; its text is set once it is
       // shown, for screen readers to read it as a status that changes.
       onExit: function (code) {
         var button = end.querySelector('button');
-        running.hidden = true;
+        show(false);
         end.hidden = false;
         document.title = 'Listes\u00a0: programme termin\u00e9';
         if (document.hasFocus())

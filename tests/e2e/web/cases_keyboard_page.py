@@ -26,7 +26,8 @@ FOCUS = r"""
             active.textContent.trim(),
         inForm: !!form && form.contains(active),
         framed: frame ? document.activeElement === frame && doc.hasFocus() : null,
-        help: doc.querySelector("#sortie .aide").textContent,
+        help: ((line) => line.checkVisibility() ? line.textContent : null)(
+            doc.querySelector("#sortie .aide")),
         buttons: [...doc.querySelectorAll("#sortie button")].filter(
             (b) => b.checkVisibility()).map((b) => b.textContent),
     };
@@ -67,8 +68,9 @@ def f6_to_the_pane_and_the_program_closed_and_restarted_by_keyboard(context):
                "the focus after Tab from the form's last control: the form's ring")
     program.key("F6", "Return")
     wait_equal(lambda: program.pane()["end"], ENDED, "the end line after Fermer le programme")
-    wait_equal(lambda: (focus(program)["focused"], focus(program)["buttons"]),
-               (RESTART, [RESTART]), "the focus and the pane's buttons once the program ended")
+    wait_equal(lambda: (focus(program)["focused"], focus(program)["buttons"],
+                        focus(program)["help"]), (RESTART, [RESTART], None),
+               "the focus, the pane's buttons and its help line once the program ended")
     program.key("Return")
     program.wait_ready()
     equal(focus(program)["buttons"], [CLOSE], "the pane's buttons in the new program")
