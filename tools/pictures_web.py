@@ -4,7 +4,10 @@
 
 listes-web.png shows the form after Ajouter, Insérer and Voir, cut out of the page at the
 form's outer edge; listes-web-sortie.png the form and the standard output pane under it after
-seven Voir on the empty list, the first 128 bytes written out. It builds nothing: the page
+seven Voir on the empty list, the first 128 bytes written out. The whole page as users see it,
+after Ajouter, Insérer and Voir: listes-web-pc.png on a school PC (1024 x 620 pixels),
+listes-web-200.png on a 1366 x 768 laptop at 200 % zoom, listes-web-phone.png on a phone, and
+listes-web-cours-phone.png the example course page on a phone. It builds nothing: the page
 folder is a web build (./test makes build-web/).
 """
 
@@ -17,7 +20,8 @@ import tempfile
 from common.layout import LAYOUT
 from common.shared_cases import ajouter, shown, voir_on_empty_list
 from common.suite import Context
-from common.waits import wait_equal
+from common.waits import START_DEADLINE, wait_equal
+from web.program import WebProgram
 from web.session import PAGE, WebSession
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -61,6 +65,41 @@ def take_picture_with_pane(context, into):
     print(path)
 
 
+PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True, "touch": True}
+# The whole page in a viewport: the picture's name, the viewport, the page opened.
+SCREENS = [
+    ("listes-web-pc.png", {"width": 1024, "height": 620}, PAGE),
+    ("listes-web-200.png", {"width": 683, "height": 384, "deviceScaleFactor": 2}, PAGE),
+    ("listes-web-phone.png", PHONE, PAGE),
+    ("listes-web-cours-phone.png", PHONE, "listes-embed.html"),
+]
+# The form's first control in the page or in its frame, for the page to be ready.
+READY = """(() => {
+    const frame = document.querySelector("iframe");
+    const form = (frame ? frame.contentDocument : document).getElementById(%s);
+    return !!form && !form.hidden;
+})()""" % json.dumps(LAYOUT.form_name)
+
+
+def take_screens(context, into):
+    for name, viewport, page in SCREENS:
+        program = WebProgram(context.session, context.session.url(page), None,
+                             viewport=dict(viewport), ready=False)
+        context.programs.append(program)
+        wait_equal(lambda: program.evaluate(READY), True, f"the form shown in {page}",
+                   START_DEADLINE)
+        if page == PAGE:
+            ajouter(program)
+            program.click("Insérer")
+            program.click("Voir")
+            wait_equal(program.edit_text, shown(1, 2, 3, 4, 5, 746, 6, 7, 8, 9, 10, 11),
+                       "the edit box after Voir")
+            program.move_mouse(0, 0)
+        path = os.path.join(into, name)
+        program.screenshot(path)
+        print(path)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--page-dir", default=os.path.join(ROOT, "build-web"))
@@ -75,6 +114,7 @@ def main():
         try:
             take_picture(context, os.path.abspath(options.into))
             take_picture_with_pane(context, os.path.abspath(options.into))
+            take_screens(context, os.path.abspath(options.into))
         finally:
             context.end()
 

@@ -11,7 +11,7 @@ void listes_dom_initialize();
 void listes_dom_finalize();
 
 // A form: a hidden panel with a caption bar, whose close box goes to ListesFormClose, and a
-// client area, at the end of the page; a group named by its caption.
+// client area, before the page's standard output pane; a group named by its caption.
 int listes_dom_create_form();
 // A push button in the client area of form; its clicks go to ListesButtonClicked.
 int listes_dom_create_button(int form);
@@ -34,12 +34,14 @@ void listes_dom_set_text(int handle, const char *text);
 int listes_dom_text_size(int handle);
 void listes_dom_copy_text(int handle, char *buffer, int size);
 
-// Shows a form's panel and puts the focus on control; in a frame, only remembers control as
-// the one that the focus goes to when the user comes into the page.
+// Shows a form's panel and puts the focus on control, without scrolling as the page loads;
+// in a frame, as the page loads, only remembers control as the one that the focus goes to
+// when the user comes into the page. After a restart, control takes the focus, in view.
 void listes_dom_show_form(int form, int control);
 
-// The modal error box: caption, the stop icon, text and one OK button, which has the focus;
-// the focus goes back where it was when the box closes.
+// The modal error box, over the form shown and centred on it, in view: caption, the stop
+// icon, text and one OK button, which has the focus; the focus goes back where it was when
+// the box closes.
 void listes_dom_error_box(const char *caption, const char *text);
 
 // Writes size bytes of UTF-8 to the page's console, as one message, and at the end of the

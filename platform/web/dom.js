@@ -10,9 +10,13 @@ var LibraryListesDom = {
     returnFocus: null,
     // The control of a form that had the focus last, which Tab goes on from.
     lastFocus: null,
-    // In a frame the page is a guest: it takes no focus by itself, scrolls only itself, and
-    // Tab at either end of the tab order leaves it.
+    // In a frame the page is a guest: it takes no focus as it loads, and Tab at either end of
+    // the tab order leaves it.
     framed: false,
+    // True while the first form takes the focus as the page loads, which scrolls nothing.
+    loading: false,
+    // The scale of the page in a frame narrower than the page (see place).
+    zoom: 1,
     output: '',
     listeners: [],
 
@@ -43,21 +47,34 @@ var LibraryListesDom = {
 
     // Tab and Shift+Tab go round the controls of the form, as in a window, from the control
     // that had the focus last; in a frame they leave it after the last control and before the
-    // first. Tab into the edit box selects its text. While the error box is up, the focus
-    // stays on its button, and Escape closes the box as OK does.
+    // first. From a control of the page outside the forms they go on as the browser has them.
+    // Tab into the edit box selects its text. F6 and Shift+F6 go from pane to pane (see
+    // panes). While the error box is up, the focus stays on its button, and Escape closes the
+    // box as OK does.
     onKeyDown: function (event) {
-      if (event.key === 'Escape' && ListesDom.box && ListesDom.box.open) {
+      var boxOpen = ListesDom.box && ListesDom.box.open;
+      if (event.key === 'Escape' && boxOpen) {
         event.preventDefault();
         ListesDom.closeBox();
         return;
       }
-      if (event.key !== 'Tab' || event.altKey || event.ctrlKey || event.metaKey)
+      if ((event.key !== 'Tab' && event.key !== 'F6') || event.altKey || event.ctrlKey ||
+          event.metaKey)
         return;
-      if (ListesDom.box && ListesDom.box.open) {
+      if (boxOpen) {
         event.preventDefault();
         ListesDom.box.querySelector('button').focus({preventScroll: true});
         return;
       }
+      if (event.key === 'F6') {
+        event.preventDefault();
+        ListesDom.nextPane(event.shiftKey ? -1 : 1);
+        return;
+      }
+      var active = document.activeElement;
+      if (active && active !== document.body &&
+          !ListesDom.forms.some(function (f) { return f.contains(active); }))
+        return;
       var order = ListesDom.tabOrder();
       if (order.length === 0)
         return;
@@ -76,34 +93,59 @@ var LibraryListesDom = {
         order[next].select();
     },
 
-    // Gives element the focus, scrolling only this page, as far as needed to show it.
+    // Gives element the focus and scrolls it into view.
     focus: function (element) {
       element.focus({preventScroll: true});
       ListesDom.reveal(element);
     },
 
-    // Scrolls this page, never the one that holds it in a frame, as far as needed to show
-    // element whole, or its top left corner when the viewport cannot hold it.
+    // Scrolls element into view as far as needed, as the browser does for the focus: this
+    // page, and the one that holds it in a frame as far as that one lets it.
     reveal: function (element) {
-      var r = element.getBoundingClientRect();
-      var root = document.documentElement;
-      var along = function (low, high, size) {
-        return low < 0 || high - low > size ? low : high > size ? high - size : 0;
-      };
-      var dx = along(r.left, r.right, root.clientWidth);
-      var dy = along(r.top, r.bottom, root.clientHeight);
-      if (dx || dy)
-        window.scrollBy(dx, dy);
+      element.scrollIntoView({block: 'nearest', inline: 'nearest'});
     },
 
-    // A control that gets the focus, however it came, is the one Tab goes on from, and shown.
+    // A control that gets the focus, however it came, is the one Tab goes on from, and shown;
+    // but for the first focus, as the page loads, which scrolls nothing.
     onFocusIn: function (event) {
       var control = event.target;
       var inForm = function (f) { return f.querySelector('.client').contains(control); };
       if (ListesDom.forms.some(inForm)) {
         ListesDom.lastFocus = control;
-        ListesDom.reveal(control);
+        if (!ListesDom.loading)
+          ListesDom.reveal(control);
       }
+    },
+
+    // The panes that F6 goes through: the form shown, then each part of the page marked
+    // data-pane (the standard output), in document order.
+    panes: function () {
+      var forms = ListesDom.forms.filter(function (f) { return !f.hidden; }).slice(0, 1);
+      var others = Array.from(document.querySelectorAll('[data-pane]')).filter(function (p) {
+        return p.checkVisibility();
+      });
+      return forms.concat(others);
+    },
+
+    // F6 (step 1) and Shift+F6 (step -1): the focus to the next or previous pane, round;
+    // into a form on the control that had it last, into another pane on its first control.
+    nextPane: function (step) {
+      var panes = ListesDom.panes();
+      if (panes.length === 0)
+        return;
+      var active = document.activeElement;
+      var at = panes.findIndex(function (p) { return p.contains(active); });
+      var pane = panes[at < 0 ? (step > 0 ? 0 : panes.length - 1)
+                              : (at + step + panes.length) % panes.length];
+      if (ListesDom.forms.includes(pane)) {
+        var last = ListesDom.lastFocus;
+        var order = Array.from(pane.querySelector('.client').children);
+        ListesDom.focus(last && pane.contains(last) ? last : order[0]);
+        return;
+      }
+      var first = Array.from(pane.querySelectorAll('button, input, a[href], [tabindex]'))
+          .find(function (e) { return e.tabIndex >= 0 && e.checkVisibility(); });
+      ListesDom.focus(first || pane);
     },
 
     // A press anywhere but on a control or the standard output's text leaves the focus on
@@ -126,40 +168,79 @@ var LibraryListesDom = {
     },
 
     // Where the form is whole in the viewport at its place, it stays there; otherwise it goes
-    // up and left as far as needed, never past the page's top left corner. The standard
-    // output's pane goes under the main form.
+    // up and left as far as needed, never past the page's top left corner. On a screen
+    // narrower than the main form (a phone, whose browser shows the page at a smaller scale),
+    // the form is at the top of the page and the standard output's pane takes the height
+    // left under it. The pane goes under the main form. In a frame narrower than the page's
+    // width (its viewport's, for phones), the page is scaled to the frame's width, as a
+    // phone's browser does. The places are worked out on the viewport that is left once the
+    // page is laid out with them, which scrollbars may take a part of.
     place: function () {
       var root = document.documentElement;
-      ListesDom.forms.forEach(function (form) {
-        var b = form.bounds;
-        if (!b)
-          return;
-        form.style.left = Math.max(0, Math.min(b[0], root.clientWidth - b[2])) + 'px';
-        form.style.top = Math.max(0, Math.min(b[1], root.clientHeight - b[3])) + 'px';
-      });
       var main = ListesDom.forms[0];
       var pane = document.getElementById('sortie');
-      if (main && !main.hidden && pane && main.bounds) {
-        pane.style.left = main.style.left;
-        pane.style.top = parseInt(main.style.top, 10) + main.bounds[3] + 8 + 'px';
-        pane.style.width = main.bounds[2] + 'px';
+      var width = main && main.bounds ? main.bounds[2] : 0;
+      var meta = /width=(\d+)/.exec(
+          (document.querySelector('meta[name="viewport"]') || {}).content || '');
+      var page = Math.max(width, meta ? Number(meta[1]) : 0);
+      var zoom = ListesDom.framed && width && root.clientWidth < page
+                     ? root.clientWidth / page : 1;
+      ListesDom.zoom = zoom;
+      document.body.style.zoom = zoom === 1 ? '' : String(zoom);
+      var narrow = !ListesDom.framed && width > 0 && screen.width < width;
+      for (var pass = 0; pass < 3; ++pass) {
+        var seen = [root.clientWidth, root.clientHeight];
+        var across = seen[0] / zoom;
+        var down = seen[1] / zoom;
+        ListesDom.forms.forEach(function (form) {
+          var b = form.bounds;
+          if (!b)
+            return;
+          form.style.left = Math.max(0, Math.min(b[0], across - b[2])) + 'px';
+          form.style.top = (narrow ? 0 : Math.max(0, Math.min(b[1], down - b[3]))) + 'px';
+        });
+        if (main && !main.hidden && pane && main.bounds) {
+          var top = parseFloat(main.style.top) + main.bounds[3] + 8;
+          pane.style.left = main.style.left;
+          pane.style.top = top + 'px';
+          pane.style.width = main.bounds[2] + 'px';
+          var log = pane.querySelector('pre');
+          log.style.height = '';
+          if (narrow) {
+            var rest = down - top - (pane.offsetHeight - log.offsetHeight) - 8;
+            if (rest > log.offsetHeight)
+              log.style.height = rest + 'px';
+          }
+        }
+        if (root.clientWidth === seen[0] && root.clientHeight === seen[1])
+          break;
       }
     },
 
+    // The error box over the form shown, centred on it, and in view.
+    placeBox: function (box) {
+      var form = ListesDom.forms.find(function (f) { return !f.hidden; });
+      if (form) {
+        box.style.inset = 'auto';
+        box.style.position = 'absolute';
+        box.style.margin = '0';
+        var f = form.getBoundingClientRect();
+        var b = box.getBoundingClientRect();
+        var zoom = ListesDom.zoom;
+        box.style.left = (scrollX + f.left + (f.width - b.width) / 2) / zoom + 'px';
+        box.style.top = (scrollY + f.top + (f.height - b.height) / 2) / zoom + 'px';
+      }
+      ListesDom.reveal(box);
+    },
+
+    // A copy of one of the page's templates (listes.html): the page's markup, made into
+    // elements without any text parsed as HTML.
+    make: function (template) {
+      return document.getElementById(template).content.firstElementChild.cloneNode(true);
+    },
+
     makeBox: function () {
-      var box = document.createElement('dialog');
-      box.id = 'ErrorBox';
-      box.setAttribute('role', 'alertdialog');
-      box.setAttribute('aria-labelledby', 'ErrorBoxCaption');
-      box.setAttribute('aria-describedby', 'ErrorBoxMessage');
-      box.innerHTML =
-          '<div class="caption" id="ErrorBoxCaption"></div>' +
-          '<div class="body"><svg class="stop" width="32" height="32" viewBox="0 0 32 32"' +
-          ' aria-hidden="true"><circle cx="16" cy="16" r="15" fill="#d00000"' +
-          ' stroke="#800000"/><path d="M10 10L22 22M22 10L10 22" stroke="#fff"' +
-          ' stroke-width="3.5" stroke-linecap="round"/></svg>' +
-          '<p class="message" id="ErrorBoxMessage"></p></div>' +
-          '<div class="buttons"><button type="button">OK</button></div>';
+      var box = ListesDom.make('modele-erreur');
       box.querySelector('button').addEventListener('click', ListesDom.closeBox);
       document.body.appendChild(box);
       return box;
@@ -195,18 +276,11 @@ var LibraryListesDom = {
     ListesDom.box = null;
   },
 
+  // A form goes before the standard output's pane, which is drawn under it: screen readers
+  // meet them in that order too.
   listes_dom_create_form: function () {
-    var form = document.createElement('div');
-    form.className = 'form';
-    form.hidden = true;
-    form.setAttribute('role', 'group');
-    form.innerHTML = '<div class="caption"><img class="icon" src="listes.svg" alt=""' +
-                     ' width="16" height="16"><span></span><button type="button"' +
-                     ' class="close" tabindex="-1" aria-label="Fermer"><svg width="8"' +
-                     ' height="7" viewBox="0 0 8 7" aria-hidden="true"><path d="M0 0L7 7M7' +
-                     ' 0L0 7" stroke="#000" stroke-width="1.5"/></svg></button></div>' +
-                     '<div class="client"></div>';
-    document.body.appendChild(form);
+    var form = ListesDom.make('modele-fenetre');
+    document.body.insertBefore(form, document.getElementById('sortie'));
     ListesDom.forms.push(form);
     var handle = ListesDom.add(form);
     var caption = form.querySelector('.caption span');
@@ -294,8 +368,16 @@ var LibraryListesDom = {
     if (!element)
       return;
     ListesDom.lastFocus = element;
-    if (!ListesDom.framed)
+    // As the page loads, the focus goes to the form without scrolling, and in a frame not at
+    // all until the user comes into it. After a restart, the page has the focus: the form
+    // takes it, in view.
+    if (Module['listesRestart']) {
       ListesDom.focus(element);
+    } else if (!ListesDom.framed) {
+      ListesDom.loading = true;
+      element.focus({preventScroll: true});
+      ListesDom.loading = false;
+    }
   },
 
   listes_dom_error_box: function (caption, text) {
@@ -308,6 +390,7 @@ var LibraryListesDom = {
       box.showModal();
     }
     box.querySelector('button').focus({preventScroll: true});
+    ListesDom.placeBox(box);
   },
 
   listes_dom_write_console: function (data, size) {

@@ -4,6 +4,8 @@
 // detail goes to the console, once.
 var Listes = (function () {
   'use strict';
+  // The page's style shows the loading line as long as this script runs (listes.css).
+  document.documentElement.classList.add('listes-script');
   var script = new URL('listes.js', document.baseURI);
   var failed = false;
   var documentReady = new Promise(function (resolve) {
@@ -12,6 +14,14 @@ var Listes = (function () {
     else
       document.addEventListener('DOMContentLoaded', function () { resolve(); });
   });
+  // The sentence for a page whose scripts cannot run goes, since this one runs.
+  documentReady.then(function () {
+    var stuck = document.getElementById('sans-script');
+    if (stuck)
+      stuck.remove();
+  });
+  // Whoever a student may ask about the page.
+  var ask = 'demandez \u00e0 la personne qui a install\u00e9 la page de ';
 
   function fail(sentence, detail) {
     if (failed)
@@ -25,24 +35,53 @@ var Listes = (function () {
       line.className = 'echec';
       line.setAttribute('role', 'alert');
       line.hidden = false;
+      document.title = 'Listes\u00a0: erreur';
       document.getElementById('sortie').hidden = true;
       document.querySelectorAll('.form').forEach(function (form) { form.remove(); });
     });
   }
 
   function missing(file, detail) {
-    fail('Le fichier ' + file + ' est introuvable sur le serveur\u00a0: copiez-le \u00e0 ' +
-         'c\u00f4t\u00e9 de listes.html, puis rechargez la page.', detail);
+    fail('Le fichier ' + file + ' est introuvable sur le serveur\u00a0: ' + ask +
+         'le copier \u00e0 c\u00f4t\u00e9 de listes.html, puis rechargez la page.', detail);
   }
 
   function damaged(file, detail) {
-    fail('Le fichier ' + file + ' est endommag\u00e9\u00a0: copiez-le de nouveau depuis le ' +
-         'dossier construit, puis rechargez la page.', detail);
+    fail('Le fichier ' + file + ' est endommag\u00e9\u00a0: ' + ask + 'le copier de ' +
+         'nouveau, puis rechargez la page.', detail);
+  }
+
+  function notAScript(file, type, detail) {
+    fail('Le serveur envoie le fichier ' + file + ' comme \u00ab\u00a0' + type + '\u00a0\u00bb, ' +
+         'pas comme un script\u00a0: ' + ask + 'le faire servir comme text/javascript, ' +
+         'puis rechargez la page.', detail);
   }
 
   function frameForbids(detail) {
     fail('Le cadre qui contient cette page lui interdit de charger son programme\u00a0: ' +
          'ajoutez allow-same-origin \u00e0 l\u2019attribut sandbox de son iframe.', detail);
+  }
+
+  // The address of listes.js as a page under Trusted Types takes it: through a policy of the
+  // page's own, which lets that one address through; null, after a failure, where the page
+  // may not make that policy.
+  function scriptURL() {
+    if (typeof trustedTypes !== 'object' || !trustedTypes || !trustedTypes.createPolicy)
+      return script.href;
+    try {
+      return trustedTypes.createPolicy('listes', {
+        createScriptURL: function (url) {
+          if (url !== script.href)
+            throw new TypeError('listes: not the program\u2019s script: ' + url);
+          return url;
+        },
+      }).createScriptURL(script.href);
+    } catch (error) {
+      fail('Le serveur interdit \u00e0 cette page de charger son programme (Trusted ' +
+           'Types)\u00a0: ' + ask + 'permettre sa r\u00e8gle \u00ab\u00a0listes\u00a0\u00bb ' +
+           '(trusted-types listes), puis rechargez la page.', error);
+      return null;
+    }
   }
 
   // The WebAssembly, fetched and compiled as it arrives, or null after a failure.
@@ -73,11 +112,15 @@ var Listes = (function () {
     });
   }
 
-  // listes.js, loaded beside the WebAssembly; true once createListes is there.
+  // listes.js, loaded beside the WebAssembly; true once createListes is there. When it does
+  // not load, the server says whether it is missing or sent as something else.
   function load() {
     return new Promise(function (resolve) {
+      var url = scriptURL();
+      if (url === null)
+        return resolve(false);
       var element = document.createElement('script');
-      element.src = script;
+      element.src = url;
       element.onload = function () {
         if (typeof createListes === 'function')
           return resolve(true);
@@ -85,20 +128,35 @@ var Listes = (function () {
         resolve(false);
       };
       element.onerror = function () {
-        missing('listes.js', script + ': not loaded');
-        resolve(false);
+        fetch(script).then(function (response) {
+          var type = (response.headers.get('Content-Type') || '').split(';')[0].trim();
+          if (response.ok && !/javascript|ecmascript/i.test(type))
+            notAScript('listes.js', type, script + ': not run, sent as ' + type);
+          else
+            missing('listes.js', script + ': not loaded');
+        }, function () {
+          missing('listes.js', script + ': not loaded');
+        }).then(function () { resolve(false); });
       };
       document.head.appendChild(element);
     });
   }
 
-  // One run of the program, with an empty standard output.
-  function run(module) {
+  // One run of the program, with an empty standard output; again: started by Relancer.
+  function run(module, again) {
     var pane = document.getElementById('sortie');
+    var end = pane.querySelector('.fin');
+    // Fermer le programme, and the line that says how to reach it, while the program runs.
+    var running = pane.querySelectorAll('.marche, .aide');
+    var show = function (shown) {
+      running.forEach(function (element) { element.hidden = !shown; });
+    };
     pane.querySelector('pre').textContent = '';
-    pane.querySelector('.fin').hidden = true;
+    end.hidden = true;
+    end.querySelector('span').textContent = '';
     createListes({
       thisProgram: script.pathname,
+      listesRestart: again,
       instantiateWasm: function (imports, receive) {
         WebAssembly.instantiate(module, imports).then(function (instance) {
           receive(instance, module);
@@ -107,14 +165,23 @@ var Listes = (function () {
       },
       onRuntimeInitialized: function () {
         document.getElementById('etat').hidden = true;
+        show(true);
         pane.hidden = false;
       },
+      // The end line comes into view with the focus on Relancer; its text is set once it is
+      // shown, for screen readers to read it as a status that changes.
       onExit: function (code) {
-        var end = pane.querySelector('.fin');
-        end.querySelector('span').textContent =
-            'Le programme s\u2019est termin\u00e9 (code de sortie ' + code + ').';
+        var button = end.querySelector('button');
+        show(false);
         end.hidden = false;
-        end.querySelector('button').focus({preventScroll: true});
+        document.title = 'Listes\u00a0: programme termin\u00e9';
+        if (document.hasFocus())
+          button.focus({preventScroll: true});
+        end.scrollIntoView({block: 'nearest', inline: 'nearest'});
+        requestAnimationFrame(function () {
+          end.querySelector('span').textContent =
+              'Le programme s\u2019est termin\u00e9 (code de sortie ' + code + ').';
+        });
       },
       onAbort: function (what) {
         fail('Le programme s\u2019est arr\u00eat\u00e9 sur une erreur\u00a0: rechargez la page.',
@@ -124,9 +191,10 @@ var Listes = (function () {
   }
 
   if (location.protocol === 'file:') {
-    fail('Cette page ne s\u2019ouvre pas depuis un fichier\u00a0: ouvrez-la depuis un serveur ' +
-         'web, par exemple avec \u00ab\u00a0./run --web\u00a0\u00bb et l\u2019adresse ' +
-         'qu\u2019il affiche.');
+    fail('Cette page s\u2019ouvre par son adresse web, pas depuis un fichier\u00a0: ' +
+         'demandez cette adresse \u00e0 votre enseignant ou \u00e0 la personne qui a ' +
+         'install\u00e9 la page. Pour l\u2019installer sur cet ordinateur, \u00ab\u00a0./run ' +
+         '--web\u00a0\u00bb la sert et affiche son adresse.');
     return;
   }
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.compileStreaming !== 'function') {
@@ -134,13 +202,25 @@ var Listes = (function () {
          'navigateur \u00e0 jour, ou activez-y WebAssembly.');
     return;
   }
+  // Without its style the page would show a bare form: it says what is missing instead.
+  if (!getComputedStyle(document.documentElement).getPropertyValue('--listes-style')) {
+    missing('listes.css', 'listes.css: not applied');
+    return;
+  }
   var compiled = compile();
   Promise.all([compiled, load(), documentReady]).then(function (ready) {
     if (!ready[0] || !ready[1] || failed)
       return;
-    document.querySelector('#sortie .fin button').addEventListener('click', function () {
-      run(ready[0]);
+    var pane = document.getElementById('sortie');
+    pane.querySelector('.fin button').addEventListener('click', function () {
+      run(ready[0], true);
     });
-    run(ready[0]);
+    // Fermer le programme does what the form's close box does.
+    pane.querySelector('.marche button').addEventListener('click', function () {
+      var close = document.querySelector('.form .close');
+      if (close)
+        close.click();
+    });
+    run(ready[0], false);
   });
 })();

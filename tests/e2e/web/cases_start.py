@@ -12,9 +12,11 @@ from web.program import WebProgram
 from web.session import PAGE
 
 LOADING = "Chargement du programme\u2026"
-FILE = ("Cette page ne s\u2019ouvre pas depuis un fichier\u00a0: ouvrez-la depuis un serveur "
-        "web, par exemple avec \u00ab\u00a0./run --web\u00a0\u00bb et l\u2019adresse qu\u2019il "
-        "affiche.")
+FILE = ("Cette page s\u2019ouvre par son adresse web, pas depuis un fichier\u00a0: demandez "
+        "cette adresse \u00e0 votre enseignant ou \u00e0 la personne qui a install\u00e9 la page. "
+        "Pour l\u2019installer sur cet ordinateur, \u00ab\u00a0./run --web\u00a0\u00bb la sert "
+        "et affiche son adresse.")
+ASK = "demandez \u00e0 la personne qui a install\u00e9 la page de "
 NO_WEBASSEMBLY = ("Ce navigateur n\u2019ex\u00e9cute pas WebAssembly\u00a0: ouvrez cette page "
                   "dans un navigateur \u00e0 jour, ou activez-y WebAssembly.")
 SANDBOXED = ("Le cadre qui contient cette page lui interdit de charger son programme\u00a0: "
@@ -24,13 +26,13 @@ NO_SCRIPTS = ("Ce programme a besoin de JavaScript\u00a0: activez-le dans le nav
 
 
 def missing(file):
-    return (f"Le fichier {file} est introuvable sur le serveur\u00a0: copiez-le \u00e0 "
+    return (f"Le fichier {file} est introuvable sur le serveur\u00a0: {ASK}le copier \u00e0 "
             "c\u00f4t\u00e9 de listes.html, puis rechargez la page.")
 
 
 def damaged(file):
-    return (f"Le fichier {file} est endommag\u00e9\u00a0: copiez-le de nouveau depuis le "
-            "dossier construit, puis rechargez la page.")
+    return (f"Le fichier {file} est endommag\u00e9\u00a0: {ASK}le copier de nouveau, puis "
+            "rechargez la page.")
 
 
 # What the page shows where its form would be: the loading line or the failure's sentence,

@@ -167,25 +167,27 @@ def _inside(inner, outer, what):
 # meta); a browser zoomed to 200 % is a window of half the size at twice the scale. Where the
 # viewport holds the whole form, it is whole; where it does not, the form is at the top left.
 # Each with the form's place there (left, top), for the 615 x 289 form that the .ui puts at
-# (458, 222).
+# (458, 222). Where the pane under the form makes the page taller than the viewport, the form
+# keeps clear of the 15-pixel vertical scrollbar; where the form is wider, of the horizontal one.
 VIEWPORTS = [
     ("1366x768", {"width": 1366, "height": 768}, (458, 222)),
     ("1024x768", {"width": 1024, "height": 768}, (409, 222)),
-    ("800x600", {"width": 800, "height": 600}, (185, 222)),
-    ("1366x768 at 200 % zoom", {"width": 683, "height": 384, "deviceScaleFactor": 2}, (68, 95)),
-    # The page's viewport meta makes the phone's layout 640 pixels wide.
+    ("800x600", {"width": 800, "height": 600}, (170, 222)),
+    ("1366x768 at 200 % zoom", {"width": 683, "height": 384, "deviceScaleFactor": 2}, (53, 95)),
+    # The page's viewport meta makes the phone's layout 640 pixels wide; on a screen narrower
+    # than the form, the form is at the top.
     ("390x844 phone", {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True,
-                       "touch": True}, (25, 222)),
-    ("400x300, smaller than the form", {"width": 400, "height": 300}, (0, 11)),
+                       "touch": True}, (25, 0)),
+    ("400x300, smaller than the form", {"width": 400, "height": 300}, (0, 0)),
 ]
 
 
 @case("window", VIEWPORTS)
 def form_placed_and_every_control_reachable(context, viewport, expected):
     """The form stays at the .ui's place where the viewport holds it whole there; otherwise it
-    moves up and left just enough, never past the page's top left corner. Each control that
-    Tab reaches is shown whole in the part of the page on the screen, and takes a click (or a
-    tap) there."""
+    moves up and left just enough, never past the page's top left corner; on a phone, whose
+    screen is narrower than the form, it is at the top. Each control that Tab reaches is shown
+    whole in the part of the page on the screen, and takes a click (or a tap) there."""
     program = WebProgram(context.session, context.program_path, context.stderr_path,
                          viewport=viewport)
     context.programs.append(program)
@@ -336,6 +338,10 @@ def what_a_screen_reader_reads(context):
 # --- a guest in a course page ------------------------------------------------------------------
 
 EMBED = "listes-embed.html"
+CLOSE = "Fermer le programme"  # the page's own button, after the form
+# The text of the button of the page in the frame that has the focus.
+PAGE_BUTTON = ("document.querySelector('iframe').contentDocument.activeElement"
+               ".closest('#sortie button')?.textContent ?? null")
 
 # The course page (listes-embed.html) and the page in its frame, read from the course page:
 # what has the focus in each, whether the frame has it, and how far the course page scrolled.
@@ -360,11 +366,11 @@ EMBED_SCRIPT = r"""
 
 
 # In a frame the page takes no focus and scrolls nothing as it starts. Tab comes into it on the
-# first control and walks the tab order; after the last control it leaves the frame for the
-# course page's next link, and Shift+Tab comes back and leaves it before the first control. A
-# click on the form gives the focus to the control that had it last. The frame holds the form
-# and the pane, the form below the course page's fold, where the page's own focus would scroll
-# the course page.
+# first control and walks the tab order; after the last control it goes through the page's own
+# button and leaves the frame for the course page's next link, and Shift+Tab comes back and
+# leaves it before the first control. A click on the form gives the focus to the control that
+# had it last. The frame holds the form and the pane, the form below the course page's fold,
+# where the page's own focus would scroll the course page.
 @case("window")
 def good_guest_in_a_course_page(context):
     program = WebProgram(context.session, context.session.url(EMBED), context.stderr_path,
@@ -384,8 +390,14 @@ def good_guest_in_a_course_page(context):
         wait_equal(lambda: (state()["host"], state()["inFrame"]), ("frame", expected),
                    "the focus in the frame after Tab")
     program.key("Tab")
+    wait_equal(lambda: program.evaluate(PAGE_BUTTON), CLOSE,
+               "the focus in the frame after Tab from the last control")
+    program.key("Tab")
     wait_equal(lambda: (state()["host"], state()["frameFocused"]),
-               ("La suite du cours", False), "the focus after Tab from the last control")
+               ("La suite du cours", False), "the focus after Tab from the page's own button")
+    program.key("shift+Tab")
+    wait_equal(lambda: program.evaluate(PAGE_BUTTON), CLOSE,
+               "the focus in the frame after Shift+Tab from the course page")
     for expected in reversed(order):
         program.key("shift+Tab")
         wait_equal(lambda: (state()["host"], state()["inFrame"]), ("frame", expected),
@@ -425,7 +437,8 @@ def good_guest_in_a_course_page_of_another_site(context):
         const active = document.activeElement;
         return [!!form && !form.hidden, document.hasFocus(),
                 form && form.contains(active) ?
-                    (active.tagName === "INPUT" ? "" : active.textContent) : null];
+                    (active.tagName === "INPUT" ? "" : active.textContent) :
+                    active.closest("#sortie button")?.textContent ?? null];
     }})()"""
     outer = "[document.activeElement.tagName, document.activeElement.textContent, scrollY]"
     wait_for(lambda: program.frame_evaluate(inner)[0], "the form shown in the frame",
@@ -441,11 +454,14 @@ def good_guest_in_a_course_page_of_another_site(context):
         wait_equal(lambda: program.frame_evaluate(inner)[1:], [True, expected],
                    "the focus in the frame after Tab")
     program.key("Tab")
+    wait_equal(lambda: program.frame_evaluate(inner)[1:], [True, CLOSE],
+               "the focus in the frame after Tab from the last control: the page's own button")
+    program.key("Tab")
     wait_equal(lambda: program.evaluate(outer)[1], "apr\u00e8s",
-               "the course page's focus after Tab from the last control")
-    program.key("shift+Tab")
+               "the course page's focus after Tab from the page's own button")
+    program.key("shift+Tab", "shift+Tab")
     wait_equal(lambda: program.frame_evaluate(inner)[1:], [True, order[-1]],
-               "the focus in the frame after Shift+Tab")
+               "the focus in the frame after Shift+Tab twice")
 
 
 @case("window")

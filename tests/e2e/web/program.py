@@ -22,6 +22,7 @@ KEYS = {
     "BackSpace": ("Backspace", "Backspace", 8, None),
     "End": ("End", "End", 35, None),
     "Home": ("Home", "Home", 36, None),
+    "F6": ("F6", "F6", 117, None),
 }
 # Modifier keys by their xdotool name: (key, code, Windows key code, the protocol's bit).
 MODIFIERS = {
@@ -162,6 +163,15 @@ class WebProgram(Program):
                          "a frame of another process")[0]
         return self.tab.evaluate(expression, frame=frame)
 
+    def accessibility_tree(self):
+        """What the browser tells a screen reader of the page: (role, name, description) of
+        each node of its accessibility tree that is not ignored, in the tree's order."""
+        self.tab.send("Accessibility.enable")
+        nodes = self.tab.send("Accessibility.getFullAXTree")["nodes"]
+        return [(node.get("role", {}).get("value"), node.get("name", {}).get("value"),
+                 node.get("description", {}).get("value")) for node in nodes
+                if not node.get("ignored")]
+
     def state(self):
         """The form, the focus, the edit box and the error box, read in one go."""
         return self.evaluate(PAGE_SCRIPT)
@@ -246,9 +256,17 @@ class WebProgram(Program):
     def move_mouse(self, x, y):
         self._mouse("mouseMoved", x, y)
 
-    def click_at(self, x, y):
+    def press_mouse(self, x, y):
+        """Presses the left mouse button at a point of the page, and holds it down."""
         self._mouse("mousePressed", x, y, button="left", buttons=1, clickCount=1)
+
+    def release_mouse(self, x, y):
+        """Lets the left mouse button go at a point of the page."""
         self._mouse("mouseReleased", x, y, button="left", buttons=0, clickCount=1)
+
+    def click_at(self, x, y):
+        self.press_mouse(x, y)
+        self.release_mouse(x, y)
 
     def click_rect(self, rect):
         x, y, width, height = rect

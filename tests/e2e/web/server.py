@@ -1,5 +1,5 @@
 """The test server: serves a built page folder on 127.0.0.1, except the files that a case has
-it answer otherwise (a status, other bytes, a wait before the file itself)."""
+it answer otherwise (a status, other bytes and headers, a wait before the file itself)."""
 
 import http.server
 import threading
@@ -9,7 +9,8 @@ from common.waits import START_DEADLINE
 
 class PageHandler(http.server.SimpleHTTPRequestHandler):
     """Serves the page's folder, except the files that the session has given other answers:
-    an HTTP status, other bytes, or a wait on an event before the file itself."""
+    an HTTP status, other bytes (type, body and, if given, a dict of more headers), or a wait
+    on an event before the file itself."""
 
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".svg": "image/svg+xml",
@@ -30,8 +31,10 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
             self.send_error(answer)
             return
         elif isinstance(answer, tuple):
-            kind, body = answer
+            kind, body, *more = answer
             self.send_response(200)
+            for name, value in (more[0] if more else {}).items():
+                self.send_header(name, value)
             self.send_header("Content-Type", kind)
             self.send_header("Content-Length", str(len(body)))
             self.end_headers()

@@ -77,7 +77,6 @@ class WebSession(Session):
              "--no-first-run", "--disable-background-networking", "--disable-component-update",
              "--disable-sync", f"--user-data-dir={profile}", "--remote-debugging-port=0",
              f"--window-size={width},{height}", "--force-device-scale-factor=1",
-             "--hide-scrollbars",
              # A page that is left is unloaded in the frame that showed it, whose console the
              # DevTools session still reports: what the page writes when it goes is seen.
              "--disable-features=BackForwardCache,RenderDocument", "about:blank"],
