@@ -309,10 +309,7 @@ def focus_kept_on_a_press_outside_the_controls(context, where, kept):
 def _accessibility_tree(program):
     """The page's accessibility tree as (role, name, description) of each node that has a
     name, ignored nodes left out."""
-    nodes = program.tab.send("Accessibility.getFullAXTree")["nodes"]
-    return [(node.get("role", {}).get("value"), node.get("name", {}).get("value"),
-             node.get("description", {}).get("value")) for node in nodes
-            if not node.get("ignored") and node.get("name", {}).get("value")]
+    return [node for node in program.accessibility_tree() if node[1]]
 
 
 # The form is a group named by its caption, its close box a button with a name; the standard
@@ -322,7 +319,6 @@ def _accessibility_tree(program):
 @case("window")
 def what_a_screen_reader_reads(context):
     program = context.start()
-    program.tab.send("Accessibility.enable")
     tree = _accessibility_tree(program)
     for node in [("group", LAYOUT.caption, None), ("button", "Fermer", None),
                  ("region", "Sortie standard", None)] + [
@@ -469,9 +465,6 @@ def edit_box_named_in_the_accessibility_tree(context):
     """The edit box, which shows no label, is the form's one text box in the browser's
     accessibility tree, named by its accessible name and not by its text."""
     program = context.start()
-    program.tab.send("Accessibility.enable")
-    nodes = program.tab.send("Accessibility.getFullAXTree")["nodes"]
-    text_boxes = [node.get("name", {}).get("value") for node in nodes
-                  if node.get("role", {}).get("value") == "textbox" and not node.get("ignored")]
+    text_boxes = [name for role, name, _ in program.accessibility_tree() if role == "textbox"]
     equal(text_boxes, [LAYOUT.control(None).accessible_name],
           "the names of the text boxes in the accessibility tree")
