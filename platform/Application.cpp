@@ -41,47 +41,46 @@ void ReportCurrentException(TObject *Sender) noexcept
 
 } // namespace
 
-TApplicationCore::TApplicationCore() = default;
-
-TApplicationCore::TApplicationCore(TApplication *application) : FApplication(application)
-{
-    ClaimStandardHandles();
-    Application = application;
-}
-
-TApplicationCore::~TApplicationCore()
-{
-    if (FApplication != nullptr && Application == FApplication)
-        Application = nullptr;
-}
-
-TObject *TApplicationCore::CreateFormGuarded(const std::function<TObject *()> &create)
+TObject *TFormList::Add(const std::function<TObject *()> &create,
+                        const std::function<void(const std::exception &E)> &refused)
 {
     try {
         std::unique_ptr<TObject> form(create());
         TObject *created = form.get();
         FForms.push_back(std::move(form));
-        if (FMainForm == nullptr)
-            FMainForm = created;
+        if (FMain == nullptr)
+            FMain = created;
         return created;
     } catch (const std::exception &e) {
-        FormNotCreated(e);
+        refused(e);
         return nullptr;
     }
 }
 
-TForm *TApplicationCore::MainForm() const
-{
-    return dynamic_cast<TForm *>(FMainForm);
-}
-
-void TApplicationCore::DestroyForms()
+void TFormList::Clear()
 {
     FForms.clear();
-    FMainForm = nullptr;
+    FMain = nullptr;
 }
 
-void TApplicationCore::HandleException(TObject *Sender, const Exception &E)
+TApplication::TRegistration::TRegistration(TApplication *application) : FApplication(application)
+{
+    ClaimStandardHandles();
+    Application = application;
+}
+
+TApplication::TRegistration::~TRegistration()
+{
+    if (Application == FApplication)
+        Application = nullptr;
+}
+
+TForm *TApplication::MainForm() const
+{
+    return dynamic_cast<TForm *>(MainFormOrNull());
+}
+
+void TApplication::HandleException(TObject *Sender, const Exception &E)
 {
     if (OnException)
         OnException(Sender, E);

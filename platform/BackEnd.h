@@ -1,13 +1,19 @@
 #pragma once
 
-// The contract of the layer's back ends (qt/, win32/, web/, chosen by include path): of their
+// The contract of the layer's back ends (qt/, win32/, web/, chosen when CMake configures): of
 // TForm, TButton, TEdit and TApplication, src/, the code that uilayout.py makes of a layout and
-// the layer's shared files use what these concepts name, and no more. BackEnd.cpp checks the
-// back end of every build against them; that their users keep to them is for review.
+// the layer's shared files use what these concepts name, and no more. BackEnd.cpp checks every
+// build against them; that their users keep to them is for review.
 //
-// Concepts rather than a shared base class: the back ends' classes have different bases (Qt's
-// widgets, or TObject), and a base class would give every control virtual functions for a
-// choice that is made at build time.
+// Each class is declared once, in the shared headers (Forms.h, StdCtrls.h, Application.h);
+// each back end defines their members that need its toolkit, and keeps its own state behind
+// the class's Impl, which only the back end defines, so that no toolkit header reaches the
+// shared ones. The back end is a choice made at build time, so nothing is virtual for it: not
+// a control's functions, nor the application object's display of errors, which the linker
+// takes from the one back end built; a test that must see the errors sets OnException instead.
+// What is the same with every toolkit is defined once beside the declarations (Application.cpp,
+// StdCtrls.cpp). The one virtual function is TObject's destructor, which lets a form own its
+// controls, and the application object its forms, whatever their class.
 
 #include "AppUtils.h"
 #include "Application.h"
@@ -66,8 +72,8 @@ concept LayerEdit = LayerControl<Edit, Form> &&
 // The program's application object, made once in main from its command line: Initialize,
 // CreateForm for each form, then Run, which shows the main form and runs until it is closed.
 template <class App, class Form>
-concept LayerApplication = std::derived_from<App, TApplicationCore> &&
-    std::constructible_from<App, int, char **> && requires(App &application, Form *&form)
+concept LayerApplication = std::constructible_from<App, int, char **> &&
+    requires(App &application, Form *&form)
 {
     application.Initialize();
     application.CreateForm(form);

@@ -1,5 +1,6 @@
 #include "Forms.h"
 #include "ListeTest.h"
+#include "Native.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "TextOut.h"
@@ -41,7 +42,7 @@ private slots:
 
 private:
     void click(const char *button);
-    QString edit() const { return form->Edit1->text(); }
+    QString edit() const { return Widget(*form->Edit1)->text(); }
 
     char FName[7] = "listes";
     char *FArgv[2] = {FName, nullptr};
@@ -77,7 +78,7 @@ void tst_Actions::cleanup()
 
 void tst_Actions::click(const char *button)
 {
-    auto *b = form->findChild<TButton *>(button);
+    auto *b = Widget(*form)->findChild<QPushButton *>(button);
     QVERIFY2(b != nullptr, button);
     QTest::mouseClick(b, Qt::LeftButton);
 }
@@ -194,7 +195,7 @@ void tst_Actions::refusal()
     QFETCH(Valeurs, liste);
     QFETCH(QString, message);
     remplir(Liste, liste);
-    form->Edit1->setText("avant");
+    Widget(*form->Edit1)->setText("avant");
     click(qPrintable(button));
     QCOMPARE(shown, QStringList{message});
     QCOMPARE(valeurs(Liste), liste);
@@ -254,7 +255,7 @@ void tst_Actions::typedText()
     QFETCH(QString, button);
     QFETCH(QString, texte);
     remplir(Liste, UnAOnze);
-    QTest::keyClicks(form->Edit1, "texte tape");
+    QTest::keyClicks(Widget(*form->Edit1), "texte tape");
     click(qPrintable(button));
     QCOMPARE(shown, QStringList());
     QCOMPARE(edit(), texte);
@@ -262,7 +263,7 @@ void tst_Actions::typedText()
 
 void tst_Actions::voirOnEmptyListWritesNotice()
 {
-    form->Edit1->setText("avant");
+    Widget(*form->Edit1)->setText("avant");
     click("BtnVoir");
     QCOMPARE(shown, QStringList());
     QCOMPARE(edit(), QString());
@@ -274,7 +275,7 @@ void tst_Actions::voirOnEmptyListWritesNotice()
 void tst_Actions::voirWithoutStandardOutput()
 {
     Output.Assign(TTextFile::NoHandle);
-    form->Edit1->setText("avant");
+    Widget(*form->Edit1)->setText("avant");
     click("BtnVoir");
     click("BtnVoir");
     QCOMPARE(shown, (QStringList{"Erreur E/S 105.", "Erreur E/S 105."}));

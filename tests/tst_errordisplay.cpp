@@ -1,4 +1,5 @@
 #include "Forms.h"
+#include "Native.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 
@@ -78,24 +79,24 @@ void tst_ErrorDisplay::escapedErrorShowsModalBoxAndLoopGoesOn()
     Application->Initialize();
 
     ThrowingForm form([] { throw Exception("Indice hors limite"); });
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Widget(form)->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Widget(form)));
 
     BoxSeen seen;
     ErrorBoxWatcher watcher(seen);
-    form.button->click(); // returns once the box is dismissed
+    Widget(*form.button)->click(); // returns once the box is dismissed
     QCOMPARE(seen.count, 1);
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.title, QStringLiteral("tst_errordisplay"));
     QCOMPARE(seen.text, QStringLiteral("Indice hors limite."));
     QCOMPARE(seen.buttons.size(), 1);
     QCOMPARE(seen.modality, Qt::ApplicationModal);
-    QCOMPARE(seen.parent, &form);
+    QCOMPARE(seen.parent, Widget(form));
 
-    form.button->click();
+    Widget(*form.button)->click();
     QCOMPARE(form.runs, 2);
     QCOMPARE(seen.count, 2);
-    QVERIFY(form.isVisible());
+    QVERIFY(Widget(form)->isVisible());
 }
 
 void tst_ErrorDisplay::everyKindOfExceptionIsReported_data()
@@ -129,9 +130,9 @@ void tst_ErrorDisplay::everyKindOfExceptionIsReported()
     };
 
     ThrowingForm form(raise);
-    form.button->click();
+    Widget(*form.button)->click();
     QCOMPARE(reported, QStringList{message});
-    QCOMPARE(sender, form.button);
+    QCOMPARE(sender, static_cast<TObject *>(form.button));
 }
 
 QTEST_MAIN(tst_ErrorDisplay)

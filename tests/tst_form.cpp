@@ -1,3 +1,4 @@
+#include "Native.h"
 #include "StdCtrls.h"
 #include "StoredLayout.h"
 #include "Unit1.h"
@@ -5,6 +6,7 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -25,8 +27,8 @@ QStringList tabWalk(TForm1 &form, QWidget *(QWidget::*step)() const)
 {
     QStringList order;
     const qsizetype wanted = Stored().controls.size() + 1;
-    qsizetype steps = 4 * (form.findChildren<QWidget *>().size() + 1);
-    for (QWidget *w = form.findChild<QWidget *>(Stored().controls.first().name);
+    qsizetype steps = 4 * (Widget(form)->findChildren<QWidget *>().size() + 1);
+    for (QWidget *w = Widget(form)->findChild<QWidget *>(Stored().controls.first().name);
          w != nullptr && order.size() < wanted && steps-- > 0; w = (w->*step)()) {
         if (w->focusPolicy() & Qt::TabFocus)
             order << w->objectName();
@@ -39,6 +41,34 @@ QString focusName()
 {
     const QWidget *focus = QApplication::focusWidget();
     return focus != nullptr ? focus->objectName() : QString();
+}
+
+// The layer's class of the control that widget stands for, as a layout names it.
+QString layerClass(QWidget *widget)
+{
+    TControl *control = ControlOf(widget);
+    if (dynamic_cast<TButton *>(control) != nullptr)
+        return QStringLiteral("TButton");
+    if (dynamic_cast<TEdit *>(control) != nullptr)
+        return QStringLiteral("TEdit");
+    return QString::fromLatin1(widget->metaObject()->className());
+}
+
+// How many buttons the layout holds.
+qsizetype storedButtons()
+{
+    return std::count_if(Stored().controls.cbegin(), Stored().controls.cend(),
+                         [](const StoredControl &c) { return c.kind == QLatin1String("TButton"); });
+}
+
+// The layer's buttons on form, in the order they were made.
+QList<TButton *> buttons(TForm &form)
+{
+    QList<TButton *> found;
+    for (QWidget *w : Widget(form)->findChildren<QWidget *>())
+        if (auto *button = dynamic_cast<TButton *>(ControlOf(w)))
+            found << button;
+    return found;
 }
 
 } // namespace
@@ -66,13 +96,14 @@ private slots:
 void tst_Form::window()
 {
     TForm1 form;
-    QCOMPARE(form.objectName(), Stored().name);
-    QCOMPARE(form.windowTitle(), Stored().title);
-    QCOMPARE(QRect(form.pos(), form.size()), Stored().place); // no frame offscreen
-    QCOMPARE(form.font().pixelSize(), 11);
-    QCOMPARE(form.backgroundRole(), QPalette::Button);
-    QVERIFY(form.autoFillBackground());
-    const Qt::WindowFlags flags = form.windowFlags();
+    const QWidget *window = Widget(form);
+    QCOMPARE(window->objectName(), Stored().name);
+    QCOMPARE(window->windowTitle(), Stored().title);
+    QCOMPARE(QRect(window->pos(), window->size()), Stored().place); // no frame offscreen
+    QCOMPARE(window->font().pixelSize(), 11);
+    QCOMPARE(window->backgroundRole(), QPalette::Button);
+    QVERIFY(window->autoFillBackground());
+    const Qt::WindowFlags flags = window->windowFlags();
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(flags & Qt::WindowMaximizeButtonHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
@@ -98,17 +129,17 @@ void tst_Form::controls()
     QFETCH(QString, caption);
     QFETCH(QString, accessibleName);
     TForm1 form;
-    auto *control = form.findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+    auto *control = Widget(form)->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
     QVERIFY(control != nullptr);
-    QCOMPARE(control->metaObject()->className(), kind);
+    QCOMPARE(layerClass(control), kind);
     QCOMPARE(control->geometry(), place);
     QVERIFY(control->isEnabled());
     QVERIFY(!control->isHidden());
-    if (auto *button = qobject_cast<TButton *>(control)) {
+    if (auto *button = qobject_cast<QPushButton *>(control)) {
         QCOMPARE(button->text(), caption);
         QVERIFY(!button->isDefault() && !button->autoDefault());
     } else {
-        auto *edit = qobject_cast<TEdit *>(control);
+        auto *edit = qobject_cast<QLineEdit *>(control);
         QVERIFY(edit->text().isEmpty());
         QVERIFY(!edit->isReadOnly());
         QVERIFY(!accessibleName.isEmpty());
@@ -120,7 +151,7 @@ void tst_Form::noOtherControls()
 {
     TForm1 form;
     QStringList created;
-    for (QWidget *child : form.findChildren<QWidget *>())
+    for (QWidget *child : Widget(form)->findChildren<QWidget *>())
         created << child->objectName();
     QStringList stored;
     for (const StoredControl &control : Stored().controls)
@@ -153,10 +184,10 @@ void tst_Form::tabOrder()
 void tst_Form::focusStartsOnFirstControl()
 {
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    Widget(form)->show();
+    QVERIFY(QTest::qWaitForWindowActive(Widget(form)));
     QCOMPARE(focusName(), Stored().controls.value(0).name);
-    QTest::keyClick(&form, Qt::Key_Tab);
+    QTest::keyClick(Widget(form), Qt::Key_Tab);
     QCOMPARE(focusName(), Stored().controls.value(1).name);
 }
 
@@ -181,15 +212,15 @@ void tst_Form::keysOnAFocusedButton()
     auto *button = new TButton(&form);
     int clicked = 0;
     button->OnClick = [&](TObject *Sender) {
-        QCOMPARE(Sender, button);
+        QCOMPARE(Sender, static_cast<TObject *>(button));
         ++clicked;
     };
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(QApplication::focusWidget(), button);
-    QTest::keyClick(button, Qt::Key(key), modifiers);
+    Widget(form)->show();
+    QVERIFY(QTest::qWaitForWindowActive(Widget(form)));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Widget(*button)));
+    QTest::keyClick(Widget(*button), Qt::Key(key), modifiers);
     QCOMPARE(clicked, clicks);
-    QVERIFY(form.isVisible());
+    QVERIFY(Widget(form)->isVisible());
 }
 
 void tst_Form::enterAndEscapeInTheEditPressNoButton_data()
@@ -208,21 +239,23 @@ void tst_Form::enterAndEscapeInTheEditPressNoButton()
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.Edit1->setFocus();
-    QTest::keyClicks(form.Edit1, QStringLiteral("abc"));
+    Widget(form)->show();
+    QVERIFY(QTest::qWaitForWindowActive(Widget(form)));
+    QLineEdit *edit = Widget(*form.Edit1);
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("abc"));
     std::vector<std::unique_ptr<QSignalSpy>> spies;
-    for (TButton *button : form.findChildren<TButton *>()) {
-        QVERIFY(!button->isDefault() && !button->autoDefault());
-        spies.push_back(std::make_unique<QSignalSpy>(button, &QPushButton::clicked));
+    for (TButton *button : buttons(form)) {
+        QVERIFY(!Widget(*button)->isDefault() && !Widget(*button)->autoDefault());
+        spies.push_back(std::make_unique<QSignalSpy>(Widget(*button), &QPushButton::clicked));
     }
-    QTest::keyClick(form.Edit1, Qt::Key(key), modifiers);
+    QCOMPARE(qsizetype(spies.size()), storedButtons());
+    QTest::keyClick(edit, Qt::Key(key), modifiers);
     for (const auto &spy : spies)
         QCOMPARE(spy->count(), 0);
-    QCOMPARE(form.Edit1->text(), QStringLiteral("abc"));
+    QCOMPARE(edit->text(), QStringLiteral("abc"));
     QCOMPARE(focusName(), QStringLiteral("Edit1"));
-    QVERIFY(form.isVisible());
+    QVERIFY(Widget(form)->isVisible());
 }
 
 void tst_Form::editHasNoLengthLimit()
@@ -236,8 +269,10 @@ void tst_Form::editHasNoLengthLimit()
 void tst_Form::eachButtonIsBoundToAHandler()
 {
     TForm1 form;
-    for (TButton *button : form.findChildren<TButton *>())
-        QVERIFY2(bool(button->OnClick), qPrintable(button->objectName()));
+    const QList<TButton *> found = buttons(form);
+    QCOMPARE(found.size(), storedButtons());
+    for (TButton *button : found)
+        QVERIFY2(bool(button->OnClick), qPrintable(Widget(*button)->objectName()));
 }
 
 QTEST_MAIN(tst_Form)

@@ -296,20 +296,6 @@ void title()
 
 // The application object: its forms and the errors it reports.
 
-// An application object that notes what it is given to report instead of showing it.
-class NotingApplication : public TApplicationCore
-{
-public:
-    std::string Title() const override { return "Listes"; }
-    void ShowException(const Exception &E) override { shown.push_back(E.Message()); }
-
-    std::vector<std::string> shown;
-    std::vector<std::string> notCreated;
-
-protected:
-    void FormNotCreated(const std::exception &E) override { notCreated.push_back(E.what()); }
-};
-
 // A form that counts the living ones.
 class CountedForm : public TObject
 {
@@ -325,56 +311,84 @@ public:
     RefusedForm() { throw Exception("Fenêtre refusée"); }
 };
 
+// Adds a form of class T to forms as the application object's CreateForm does, noting the
+// message of a refusal in refused.
+template <class T> T *addForm(TFormList &forms, std::vector<std::string> &refused)
+{
+    return static_cast<T *>(
+        forms.Add([]() -> TObject * { return new T; },
+                  [&](const std::exception &E) { refused.push_back(E.what()); }));
+}
+
+// The program's application object, made as main makes it; it starts no toolkit.
+struct TestApplication
+{
+    char name[10] = "tst_layer";
+    char *argv[2] = {name, nullptr};
+    TApplication application{1, argv};
+};
+
 void firstFormIsTheMainFormAndTheFormsAreOwned()
 {
     {
-        NotingApplication application;
-        COMPARE(application.MainFormOrNull(), static_cast<TObject *>(nullptr));
+        TestApplication test;
+        COMPARE(Application, &test.application);
+        COMPARE(test.application.MainFormOrNull(), static_cast<TObject *>(nullptr));
         CountedForm *first = nullptr;
         CountedForm *second = nullptr;
-        application.CreateForm(first);
-        application.CreateForm(second);
+        test.application.CreateForm(first);
+        test.application.CreateForm(second);
         CHECK(first != nullptr && second != nullptr && first != second);
-        COMPARE(application.MainFormOrNull(), static_cast<TObject *>(first));
+        COMPARE(test.application.MainFormOrNull(), static_cast<TObject *>(first));
+        COMPARE(test.application.MainForm(), static_cast<TForm *>(nullptr)); // not a TForm
         COMPARE(CountedForm::alive, 2);
     }
     COMPARE(CountedForm::alive, 0);
+    COMPARE(Application, static_cast<TApplication *>(nullptr));
+
+    TFormList forms;
+    std::vector<std::string> refused;
+    addForm<CountedForm>(forms, refused);
+    forms.Clear();
+    COMPARE(CountedForm::alive, 0);
+    COMPARE(forms.Main(), static_cast<TObject *>(nullptr));
+    CountedForm *next = addForm<CountedForm>(forms, refused);
+    COMPARE(forms.Main(), static_cast<TObject *>(next));
 }
 
 void formThatThrowsIsReportedAndNotKept()
 {
-    NotingApplication application;
-    RefusedForm *refused = nullptr;
-    application.CreateForm(refused);
-    COMPARE(refused, static_cast<RefusedForm *>(nullptr));
-    COMPARE(application.notCreated.size(), std::size_t(1));
-    COMPARE(application.notCreated[0], std::string("Fenêtre refusée"));
-    COMPARE(application.MainFormOrNull(), static_cast<TObject *>(nullptr));
+    TFormList forms;
+    std::vector<std::string> refused;
+    COMPARE(addForm<RefusedForm>(forms, refused), static_cast<RefusedForm *>(nullptr));
+    COMPARE(refused.size(), std::size_t(1));
+    COMPARE(refused[0], std::string("Fenêtre refusée"));
+    COMPARE(forms.Main(), static_cast<TObject *>(nullptr));
 
-    CountedForm *made = nullptr;
-    application.CreateForm(made);
-    COMPARE(application.MainFormOrNull(), static_cast<TObject *>(made));
-    COMPARE(application.notCreated.size(), std::size_t(1));
+    CountedForm *made = addForm<CountedForm>(forms, refused);
+    COMPARE(forms.Main(), static_cast<TObject *>(made));
+    COMPARE(refused.size(), std::size_t(1));
 }
 
-void escapedErrorGoesToOnExceptionElseIsShown()
+// Without OnException the error box shows it: tst_errordisplay and the end-to-end suites.
+void escapedErrorGoesToOnException()
 {
-    NotingApplication application;
+    TestApplication test;
     TObject sender;
-    application.HandleException(&sender, Exception("Indice hors limite"));
-    COMPARE(application.shown.size(), std::size_t(1));
-    COMPARE(application.shown[0], std::string("Indice hors limite"));
-
     TObject *seenSender = nullptr;
-    std::string seen;
-    application.OnException = [&](TObject *Sender, const Exception &E) {
+    std::vector<std::string> seen;
+    Application->OnException = [&](TObject *Sender, const Exception &E) {
         seenSender = Sender;
-        seen = E.Message();
+        seen.push_back(E.Message());
     };
-    application.HandleException(&sender, Exception("La liste est vide"));
+    GuardedCall(&sender, [] { throw Exception("La liste est vide"); });
     COMPARE(seenSender, &sender);
-    COMPARE(seen, std::string("La liste est vide"));
-    COMPARE(application.shown.size(), std::size_t(1));
+    COMPARE(seen.size(), std::size_t(1));
+    COMPARE(seen[0], std::string("La liste est vide"));
+    test.application.HandleException(nullptr, Exception("Indice hors limite"));
+    COMPARE(seenSender, static_cast<TObject *>(nullptr));
+    COMPARE(seen.size(), std::size_t(2));
+    COMPARE(seen[1], std::string("Indice hors limite"));
 }
 
 // The text stream on a file of the system.
@@ -539,7 +553,7 @@ int main(int argc, char *argv[])
                         CASE(title),
                         CASE(firstFormIsTheMainFormAndTheFormsAreOwned),
                         CASE(formThatThrowsIsReportedAndNotKept),
-                        CASE(escapedErrorGoesToOnExceptionElseIsShown),
+                        CASE(escapedErrorGoesToOnException),
                         CASE(fileGetsWholeBuffers),
                         CASE(longWriteGoesOutInWholeBuffers),
                         CASE(flushWritesWhatWaits),

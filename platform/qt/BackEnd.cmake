@@ -1,17 +1,17 @@
 # The Qt back end's part of the build, included by the top CMakeLists.txt once listes_core holds
-# the shared sources and the back end's Classes.h, Forms, StdCtrls and SystemFiles.cpp: the
-# toolkit, the back end's other sources in listes_core, and the program.
+# the shared sources and the back end's Native.h, Forms.cpp, StdCtrls.cpp and SystemFiles.cpp:
+# the toolkit, the back end's other sources in listes_core, and the program.
 
 # The toolkit: Qt Widgets, and Qt Test for the suites.
 find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
 qt_standard_project_setup()
 
-# The back end's other sources in listes_core: the write of the POSIX systems. listes_core is
-# made before the setup above: moc runs on its widgets all the same. The layout comes from
+# The back end's other sources in listes_core: the write of the POSIX systems. Its widgets
+# declare no signal or slot of their own, so moc has nothing to do there; the layout comes from
 # uilayout.py, not from uic.
 target_sources(listes_core PRIVATE
     ${PROJECT_SOURCE_DIR}/platform/PosixFiles.h ${PROJECT_SOURCE_DIR}/platform/PosixFiles.cpp)
-set_target_properties(listes_core PROPERTIES AUTOMOC ON AUTOUIC OFF)
+set_target_properties(listes_core PROPERTIES AUTOMOC OFF AUTOUIC OFF)
 target_link_libraries(listes_core PUBLIC Qt6::Widgets)
 qt_add_resources(listes_core resources PREFIX / BASE src FILES src/listes.xpm)
 

@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include "Native.h"
 #include "SysUtils.h"
 
 #include <QApplication>
@@ -67,7 +68,7 @@ private:
 
 } // namespace
 
-TForm::TForm()
+TFormWidget::TFormWidget()
 {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
@@ -77,24 +78,14 @@ TForm::TForm()
     setAutoFillBackground(true);
 }
 
-void TForm::SetName(std::string_view name)
-{
-    setObjectName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
-}
-
-void TForm::SetCaption(std::string_view caption)
-{
-    setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
-}
-
-void TForm::SetBounds(const TBounds &bounds)
+void TFormWidget::SetOuterBounds(const TBounds &bounds)
 {
     move(bounds.Left, bounds.Top);
     resize(bounds.Width, bounds.Height);
     FOuterSize = size();
 }
 
-bool TForm::event(QEvent *event)
+bool TFormWidget::event(QEvent *event)
 {
     if (event->type() == QEvent::Show && focusWidget() == nullptr) {
         for (QWidget *w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
@@ -125,24 +116,52 @@ bool TForm::event(QEvent *event)
     return result;
 }
 
-TApplication::TApplication(int argc, char **argv)
-    : TApplicationCore(this), FExeName(argc > 0 && argv[0] != nullptr ? argv[0] : "listes")
+TForm::TForm() : FImpl(std::make_unique<Impl>()) {}
+
+TForm::~TForm() = default;
+
+void TForm::SetName(std::string_view name)
 {
-    FArgv = {FExeName.data(), nullptr};
+    FImpl->Widget.setObjectName(
+        QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
-TApplication::~TApplication()
+void TForm::SetCaption(std::string_view caption)
 {
-    DestroyForms();
-    FQtApplication.reset();
+    FImpl->Widget.setWindowTitle(
+        QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
 }
+
+void TForm::SetBounds(const TBounds &bounds)
+{
+    FImpl->Widget.SetOuterBounds(bounds);
+}
+
+QWidget *Widget(const TForm &form)
+{
+    return &form.Native().Widget;
+}
+
+TApplication::Impl::Impl(std::string exeName) : ExeName(std::move(exeName))
+{
+    Argv = {ExeName.data(), nullptr};
+}
+
+TApplication::Impl::~Impl() = default;
+
+TApplication::TApplication(int argc, char **argv)
+    : FImpl(std::make_unique<Impl>(argc > 0 && argv[0] != nullptr ? argv[0] : "listes"))
+{
+}
+
+TApplication::~TApplication() = default;
 
 void TApplication::Initialize()
 {
     if (QCoreApplication::instance() == nullptr) {
         StartupMessages messages(
-            QFileInfo(QString::fromStdString(FExeName)).fileName().toStdString());
-        FQtApplication = std::make_unique<QApplication>(FArgc, FArgv.data());
+            QFileInfo(QString::fromStdString(FImpl->ExeName)).fileName().toStdString());
+        FImpl->QtApplication = std::make_unique<QApplication>(FImpl->Argc, FImpl->Argv.data());
     }
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/listes.xpm")));
 }
@@ -152,7 +171,7 @@ void TApplication::Run()
     TForm *mainForm = MainForm();
     if (mainForm == nullptr)
         return;
-    mainForm->show();
+    Widget(*mainForm)->show();
     QApplication::exec();
 }
 
@@ -160,14 +179,14 @@ std::string TApplication::Title() const
 {
     if (QCoreApplication::instance() != nullptr)
         return ExeNameToTitle(QCoreApplication::applicationFilePath().toStdString());
-    return ExeNameToTitle(FExeName);
+    return ExeNameToTitle(FImpl->ExeName);
 }
 
 void TApplication::ShowException(const Exception &E)
 {
     QWidget *parent = QApplication::activeWindow();
-    if (parent == nullptr)
-        parent = MainForm();
+    if (parent == nullptr && MainForm() != nullptr)
+        parent = Widget(*MainForm());
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(Title()),
                     QString::fromStdString(ErrorBoxText(E.Message())), QMessageBox::Ok, parent);
     box.setWindowModality(Qt::ApplicationModal);
@@ -176,6 +195,6 @@ void TApplication::ShowException(const Exception &E)
 
 void TApplication::FormNotCreated(const std::exception &E)
 {
-    std::fprintf(stderr, "%s : %s\n", FExeName.c_str(), E.what());
+    std::fprintf(stderr, "%s : %s\n", FImpl->ExeName.c_str(), E.what());
     std::exit(EXIT_FAILURE);
 }

@@ -1,5 +1,8 @@
 #include "StdCtrls.h"
 
+#include "Forms.h"
+#include "Native.h"
+
 #include <QKeyEvent>
 #include <limits>
 
@@ -12,27 +15,12 @@ QString FromUtf8(std::string_view text)
 
 } // namespace
 
-TButton::TButton(QWidget *parent) : QPushButton(parent)
+TButtonWidget::TButtonWidget(TButton &button, QWidget *parent) : QPushButton(parent), Button(button)
 {
-    connect(this, &QPushButton::clicked, this, &TButton::Click);
+    connect(this, &QPushButton::clicked, this, [this] { Button.Click(); });
 }
 
-void TButton::SetName(std::string_view name)
-{
-    setObjectName(FromUtf8(name));
-}
-
-void TButton::SetBounds(const TBounds &bounds)
-{
-    setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
-}
-
-void TButton::SetCaption(std::string_view caption)
-{
-    setText(FromUtf8(caption));
-}
-
-void TButton::keyPressEvent(QKeyEvent *event)
+void TButtonWidget::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         click();
@@ -41,32 +29,75 @@ void TButton::keyPressEvent(QKeyEvent *event)
     QPushButton::keyPressEvent(event);
 }
 
-TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
+TEditWidget::TEditWidget(TEdit &edit, QWidget *parent) : QLineEdit(parent), Edit(edit)
 {
     setMaxLength(std::numeric_limits<int>::max());
 }
 
-void TEdit::SetName(std::string_view name)
+TControl::TControl(TForm *owner, std::unique_ptr<Impl> impl) : FImpl(std::move(impl))
 {
-    setObjectName(FromUtf8(name));
+    owner->Native().Controls.emplace_back(this);
 }
 
-void TEdit::SetBounds(const TBounds &bounds)
+TControl::~TControl() = default;
+
+void TControl::SetName(std::string_view name)
 {
-    setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+    FImpl->Widget->setObjectName(FromUtf8(name));
+}
+
+void TControl::SetBounds(const TBounds &bounds)
+{
+    FImpl->Widget->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+}
+
+TButton::TButton(TForm *owner)
+    : TControl(owner,
+               std::make_unique<Impl>(Impl{std::make_unique<TButtonWidget>(*this, Widget(*owner))}))
+{
+}
+
+void TButton::SetCaption(std::string_view caption)
+{
+    Widget(*this)->setText(FromUtf8(caption));
+}
+
+TEdit::TEdit(TForm *owner)
+    : TControl(owner,
+               std::make_unique<Impl>(Impl{std::make_unique<TEditWidget>(*this, Widget(*owner))}))
+{
 }
 
 void TEdit::SetAccessibleName(std::string_view name)
 {
-    setAccessibleName(FromUtf8(name));
+    Widget(*this)->setAccessibleName(FromUtf8(name));
 }
 
 std::string TEdit::Text() const
 {
-    return text().toStdString();
+    return Widget(*this)->text().toStdString();
 }
 
 void TEdit::SetText(std::string_view text)
 {
-    setText(FromUtf8(text));
+    Widget(*this)->setText(FromUtf8(text));
+}
+
+QPushButton *Widget(const TButton &button)
+{
+    return static_cast<QPushButton *>(button.Native().Widget.get());
+}
+
+QLineEdit *Widget(const TEdit &edit)
+{
+    return static_cast<QLineEdit *>(edit.Native().Widget.get());
+}
+
+TControl *ControlOf(QWidget *widget)
+{
+    if (auto *button = dynamic_cast<TButtonWidget *>(widget))
+        return &button->Button;
+    if (auto *edit = dynamic_cast<TEditWidget *>(widget))
+        return &edit->Edit;
+    return nullptr;
 }

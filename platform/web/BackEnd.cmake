@@ -1,7 +1,7 @@
 # The web back end's part of the build, included by the top CMakeLists.txt once listes_core holds
-# the shared sources and the back end's Classes.h, Forms, StdCtrls and SystemFiles.cpp: the
-# toolkit, the back end's other sources in listes_core, and the program with its page, made in
-# the build folder: listes.html, the program as listes.js and listes.wasm, and the icon.
+# the shared sources and the back end's Native.h, Forms.cpp, StdCtrls.cpp and SystemFiles.cpp:
+# the toolkit, the back end's other sources in listes_core, and the program with its page, made
+# in the build folder: listes.html, the program as listes.js and listes.wasm, and the icon.
 
 # The toolkit: the page's side of the layer, an emscripten JS library, for whatever links
 # listes_core.

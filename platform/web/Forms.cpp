@@ -1,6 +1,7 @@
 #include "Forms.h"
 
 #include "Dom.h"
+#include "Native.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 
@@ -11,47 +12,44 @@
 extern "C" EMSCRIPTEN_KEEPALIVE void ListesFormClose(int handle)
 {
     if (Application != nullptr && Application->MainForm() != nullptr &&
-        Application->MainForm()->Handle() == handle)
-        Application->Terminate();
+        Application->MainForm()->Native().Handle == handle)
+        TApplication::Impl::Terminate(*Application);
 }
 
-TForm::TForm() : FHandle(listes_dom_create_form()) {}
+TForm::TForm() : FImpl(std::make_unique<Impl>(Impl{listes_dom_create_form(), {}})) {}
 
 TForm::~TForm()
 {
-    FControls.clear();
-    listes_dom_destroy(FHandle);
+    FImpl->Controls.clear();
+    listes_dom_destroy(FImpl->Handle);
 }
 
 void TForm::SetName(std::string_view name)
 {
-    listes_dom_set_id(FHandle, std::string(name).c_str());
+    listes_dom_set_id(FImpl->Handle, std::string(name).c_str());
 }
 
 void TForm::SetCaption(std::string_view caption)
 {
-    listes_dom_set_caption(FHandle, std::string(caption).c_str());
+    listes_dom_set_caption(FImpl->Handle, std::string(caption).c_str());
 }
 
 void TForm::SetBounds(const TBounds &bounds)
 {
-    listes_dom_set_bounds(FHandle, bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+    listes_dom_set_bounds(FImpl->Handle, bounds.Left, bounds.Top, bounds.Width, bounds.Height);
 }
 
-void TForm::InsertControl(TControl *control)
+void TForm::Impl::Show() const
 {
-    FControls.emplace_back(control);
-}
-
-void TForm::Show()
-{
-    listes_dom_show_form(FHandle, FControls.empty() ? 0 : FControls.front()->Handle());
+    listes_dom_show_form(Handle, Controls.empty() ? 0 : Controls.front()->Native().Handle);
 }
 
 TApplication::TApplication(int argc, char **argv)
-    : TApplicationCore(this), FExeName(argc > 0 && argv[0] != nullptr ? argv[0] : "listes")
+    : FImpl(std::make_unique<Impl>(Impl{argc > 0 && argv[0] != nullptr ? argv[0] : "listes"}))
 {
 }
+
+TApplication::~TApplication() = default;
 
 void TApplication::Initialize()
 {
@@ -61,20 +59,20 @@ void TApplication::Initialize()
 void TApplication::Run()
 {
     if (TForm *mainForm = MainForm())
-        mainForm->Show();
+        mainForm->Native().Show();
     emscripten_exit_with_live_runtime();
 }
 
-void TApplication::Terminate()
+void TApplication::Impl::Terminate(TApplication &application)
 {
-    DestroyForms();
+    application.FForms.Clear();
     listes_dom_finalize();
     emscripten_force_exit(0);
 }
 
 std::string TApplication::Title() const
 {
-    return ExeNameToTitle(FExeName);
+    return ExeNameToTitle(FImpl->ExeName);
 }
 
 void TApplication::ShowException(const Exception &E)

@@ -1,8 +1,8 @@
 # The Win32 back end's part of the build, included by the top CMakeLists.txt once listes_core
-# holds the shared sources and the back end's Classes.h, Forms, StdCtrls and SystemFiles.cpp:
-# the toolkit, the back end's other sources in listes_core, and the program with its resources:
-# MAINICON, made at build time from src/listes.xpm (one 32 x 32 image in 16 colours), a
-# VERSIONINFO with the project's version, and the application manifest.
+# holds the shared sources and the back end's Native.h, Forms.cpp, StdCtrls.cpp and
+# SystemFiles.cpp: the toolkit, the back end's other sources in listes_core, and the program
+# with its resources: MAINICON, made at build time from src/listes.xpm (one 32 x 32 image in 16
+# colours), a VERSIONINFO with the project's version, and the application manifest.
 
 # The toolkit: the system's wide-character API and libraries, and its resource compiler.
 enable_language(RC)

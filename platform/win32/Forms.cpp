@@ -1,12 +1,12 @@
 #include "Forms.h"
 
+#include "Native.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "WideText.h"
 
 #include <windows.h>
 
-#include <commctrl.h>
 #include <objbase.h>
 
 #include <algorithm>
@@ -79,7 +79,7 @@ private:
         TForm *form = nullptr;
         if (message == WM_NCCREATE) {
             form = static_cast<TForm *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
-            form->FHandle = window;
+            form->Native().Handle = window;
             SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
         } else {
             form = reinterpret_cast<TForm *>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -87,50 +87,49 @@ private:
         if (form == nullptr)
             return DefWindowProcW(window, message, wParam, lParam);
         LRESULT result = 0;
-        GuardedCall(form, [&] { result = form->HandleMessage(message, wParam, lParam); });
+        GuardedCall(form,
+                    [&] { result = form->Native().HandleMessage(*form, message, wParam, lParam); });
         return result;
     }
 };
 
-TForm::TForm()
+TForm::TForm() : FImpl(std::make_unique<Impl>())
 {
     TFormWindowClass::Register();
-    FDpi = ScreenDpi();
-    FFont = CreateFormFont(FDpi);
+    FImpl->Dpi = ScreenDpi();
+    FImpl->Font = CreateFormFont(FImpl->Dpi);
     CreateWindowExW(0, FormClassName, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, Instance(),
                     this);
-    if (FHandle == nullptr) {
-        DeleteObject(FFont);
+    if (FImpl->Handle == nullptr) {
+        DeleteObject(FImpl->Font);
         throw Exception("Fenêtre refusée : erreur " + std::to_string(GetLastError()));
     }
 }
 
 TForm::~TForm()
 {
-    if (FHandle != nullptr) {
-        SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
-        DestroyWindow(FHandle);
+    if (FImpl->Handle != nullptr) {
+        SetWindowLongPtrW(FImpl->Handle, GWLP_USERDATA, 0);
+        DestroyWindow(FImpl->Handle);
     }
-    FControls.clear();
-    DeleteObject(FFont);
+    FImpl->Controls.clear();
+    DeleteObject(FImpl->Font);
 }
 
-int TForm::Scale(int value) const
-{
-    return MulDiv(value, static_cast<int>(FDpi), 96);
-}
+// Windows has no use for the layout's name of the form.
+void TForm::SetName(std::string_view) {}
 
 void TForm::SetCaption(std::string_view caption)
 {
-    SetWindowTextW(FHandle, Widen(caption).c_str());
+    SetWindowTextW(FImpl->Handle, Widen(caption).c_str());
 }
 
 void TForm::SetBounds(const TBounds &bounds)
 {
-    const int left = Scale(bounds.Left);
-    const int top = Scale(bounds.Top);
-    RECT place{left, top, left + Scale(bounds.Width), top + Scale(bounds.Height)};
+    const int left = FImpl->Scale(bounds.Left);
+    const int top = FImpl->Scale(bounds.Top);
+    RECT place{left, top, left + FImpl->Scale(bounds.Width), top + FImpl->Scale(bounds.Height)};
     // A window that the scaled place would leave partly off its monitor's work area moves
     // onto it, its top-left corner first.
     MONITORINFO monitor{};
@@ -141,60 +140,60 @@ void TForm::SetBounds(const TBounds &bounds)
         const LONG dy = std::max(work.top - place.top, std::min(0L, work.bottom - place.bottom));
         OffsetRect(&place, dx, dy);
     }
-    SetWindowPos(FHandle, nullptr, place.left, place.top, place.right - place.left,
+    SetWindowPos(FImpl->Handle, nullptr, place.left, place.top, place.right - place.left,
                  place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-int TForm::NextControlId() const
+int TForm::Impl::Scale(int value) const
 {
-    return FirstControlId + static_cast<int>(FControls.size());
+    return MulDiv(value, static_cast<int>(Dpi), 96);
 }
 
-void TForm::InsertControl(TControl *control)
+int TForm::Impl::NextControlId() const
 {
-    FControls.emplace_back(control);
+    return FirstControlId + static_cast<int>(Controls.size());
 }
 
-void TForm::Show()
+void TForm::Impl::Show()
 {
-    if (FFocus == nullptr) {
-        for (const auto &control : FControls) {
-            if (GetWindowLongPtrW(control->Handle(), GWL_STYLE) & WS_TABSTOP) {
-                FFocus = control->Handle();
+    if (Focus == nullptr) {
+        for (const auto &control : Controls) {
+            if (GetWindowLongPtrW(control->Native().Handle, GWL_STYLE) & WS_TABSTOP) {
+                Focus = control->Native().Handle;
                 break;
             }
         }
     }
-    ShowWindow(FHandle, StartupShowCommand());
-    UpdateWindow(FHandle);
+    ShowWindow(Handle, StartupShowCommand());
+    UpdateWindow(Handle);
 }
 
-void TForm::Rescale(unsigned dpi)
+void TForm::Impl::Rescale(unsigned dpi)
 {
-    FDpi = dpi;
-    HFONT previous = FFont;
-    FFont = CreateFormFont(dpi);
-    for (const auto &control : FControls)
-        control->Rescale();
+    Dpi = dpi;
+    HFONT previous = Font;
+    Font = CreateFormFont(dpi);
+    for (const auto &control : Controls)
+        control->Native().Rescale();
     DeleteObject(previous);
 }
 
-std::intptr_t TForm::HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
+LRESULT TForm::Impl::HandleMessage(TForm &form, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED) {
             const auto index = static_cast<std::size_t>(LOWORD(wParam) - FirstControlId);
-            if (LOWORD(wParam) >= FirstControlId && index < FControls.size())
-                if (auto *button = dynamic_cast<TButton *>(FControls[index].get()))
+            if (LOWORD(wParam) >= FirstControlId && index < Controls.size())
+                if (auto *button = dynamic_cast<TButton *>(Controls[index].get()))
                     button->Click();
         }
         // Enter, which the dialog manager sends as IDOK when no button is the default one,
         // presses the button that has the focus; Escape (IDCANCEL) does nothing.
         if (LOWORD(wParam) == IDOK && HIWORD(wParam) == 0 && lParam == 0) {
             HWND focus = GetFocus();
-            for (const auto &control : FControls)
-                if (control->Handle() == focus)
+            for (const auto &control : Controls)
+                if (control->Native().Handle == focus)
                     if (auto *button = dynamic_cast<TButton *>(control.get()))
                         button->Click();
         }
@@ -203,51 +202,52 @@ std::intptr_t TForm::HandleMessage(unsigned message, std::uintptr_t wParam, std:
         // The focus leaves with the form and comes back where it was.
         if (LOWORD(wParam) == WA_INACTIVE) {
             HWND focus = GetFocus();
-            if (focus != nullptr && IsChild(FHandle, focus))
-                FFocus = focus;
+            if (focus != nullptr && IsChild(Handle, focus))
+                Focus = focus;
         }
-        return DefWindowProcW(FHandle, message, wParam, lParam);
+        return DefWindowProcW(Handle, message, wParam, lParam);
     case WM_SETFOCUS:
-        if (FFocus != nullptr && IsWindow(FFocus))
-            SetFocus(FFocus);
+        if (Focus != nullptr && IsWindow(Focus))
+            SetFocus(Focus);
         return 0;
     case WM_DPICHANGED: {
         Rescale(HIWORD(wParam));
         const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
-        SetWindowPos(FHandle, nullptr, suggested->left, suggested->top,
+        SetWindowPos(Handle, nullptr, suggested->left, suggested->top,
                      suggested->right - suggested->left, suggested->bottom - suggested->top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
     case WM_DESTROY:
-        if (Application != nullptr && this == Application->MainFormOrNull())
+        if (Application != nullptr && &form == Application->MainFormOrNull())
             PostQuitMessage(0);
         return 0;
     case WM_NCDESTROY: {
-        const LRESULT result = DefWindowProcW(FHandle, message, wParam, lParam);
-        FHandle = nullptr;
+        const LRESULT result = DefWindowProcW(Handle, message, wParam, lParam);
+        Handle = nullptr;
         return result;
     }
     default:
-        return DefWindowProcW(FHandle, message, wParam, lParam);
+        return DefWindowProcW(Handle, message, wParam, lParam);
     }
 }
 
-TApplication::TApplication(int, char **) : TApplicationCore(this) {}
-
-TApplication::~TApplication()
+TApplication::Impl::~Impl()
 {
-    DestroyForms();
-    if (FComInitialized)
+    if (ComInitialized)
         CoUninitialize();
 }
+
+TApplication::TApplication(int, char **) : FImpl(std::make_unique<Impl>()) {}
+
+TApplication::~TApplication() = default;
 
 void TApplication::Initialize()
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     // Screen readers get the controls' accessible objects from this thread through COM.
-    FComInitialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    FImpl->ComInitialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 }
 
 void TApplication::Run()
@@ -255,11 +255,11 @@ void TApplication::Run()
     TForm *mainForm = MainForm();
     if (mainForm == nullptr)
         return;
-    mainForm->Show();
+    mainForm->Native().Show();
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         // The dialog manager gives the form Tab, Shift+Tab and Space on buttons.
-        if (IsDialogMessageW(mainForm->Handle(), &message))
+        if (IsDialogMessageW(mainForm->Native().Handle, &message))
             continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
@@ -287,7 +287,7 @@ void TApplication::ShowException(const Exception &E)
     HWND owner = GetActiveWindow();
     TForm *mainForm = MainForm();
     if (owner == nullptr && mainForm != nullptr)
-        owner = mainForm->Handle();
+        owner = mainForm->Native().Handle;
     MessageBoxW(owner, Widen(ErrorBoxText(E.Message())).c_str(), Widen(Title()).c_str(),
                 MB_OK | MB_ICONSTOP);
 }

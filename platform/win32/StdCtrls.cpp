@@ -2,6 +2,7 @@
 
 #include "Forms.h"
 #include "NamedAccessible.h"
+#include "Native.h"
 #include "SysUtils.h"
 #include "WideText.h"
 
@@ -36,78 +37,90 @@ LRESULT CALLBACK EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
+// A child window of the system's class windowClass on owner, with the id that owner gives its
+// next control.
+std::unique_ptr<TControl::Impl> CreateControl(TForm *owner, const wchar_t *windowClass, DWORD style,
+                                              DWORD extendedStyle)
+{
+    TForm::Impl &form = owner->Native();
+    const INT_PTR id = form.NextControlId();
+    HWND handle = CreateWindowExW(
+        extendedStyle, windowClass, L"", style | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0,
+        form.Handle, reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);
+    if (handle == nullptr)
+        throw Exception("Contrôle refusé : erreur " + std::to_string(GetLastError()));
+    return std::make_unique<TControl::Impl>(form, handle);
+}
+
 } // namespace
 
-TControl::TControl(TForm *owner, const wchar_t *windowClass, unsigned long style,
-                   unsigned long extendedStyle)
-    : FOwner(owner)
+TControl::TControl(TForm *owner, std::unique_ptr<Impl> impl) : FImpl(std::move(impl))
 {
-    const INT_PTR id = owner->NextControlId();
-    FHandle = CreateWindowExW(
-        extendedStyle, windowClass, L"", style | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0,
-        owner->Handle(), reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);
-    if (FHandle == nullptr)
-        throw Exception("Contrôle refusé : erreur " + std::to_string(GetLastError()));
-    owner->InsertControl(this);
-    SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(owner->Font()), FALSE);
+    owner->Native().Controls.emplace_back(this);
+    SendMessageW(FImpl->Handle, WM_SETFONT, reinterpret_cast<WPARAM>(FImpl->Owner.Font), FALSE);
 }
+
+TControl::~TControl()
+{
+    if (FImpl->Procedure != nullptr)
+        RemoveWindowSubclass(FImpl->Handle, FImpl->Procedure, SubclassId);
+}
+
+// The form knows the control by its id, not by the layout's name.
+void TControl::SetName(std::string_view) {}
 
 void TControl::SetBounds(const TBounds &bounds)
 {
-    FBounds = bounds;
-    Rescale();
+    FImpl->Bounds = bounds;
+    FImpl->Rescale();
 }
 
-void TControl::Rescale()
+void TControl::Impl::Rescale()
 {
-    SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FOwner->Font()), TRUE);
-    SetWindowPos(FHandle, nullptr, FOwner->Scale(FBounds.Left), FOwner->Scale(FBounds.Top),
-                 FOwner->Scale(FBounds.Width), FOwner->Scale(FBounds.Height),
+    SendMessageW(Handle, WM_SETFONT, reinterpret_cast<WPARAM>(Owner.Font), TRUE);
+    SetWindowPos(Handle, nullptr, Owner.Scale(Bounds.Left), Owner.Scale(Bounds.Top),
+                 Owner.Scale(Bounds.Width), Owner.Scale(Bounds.Height),
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-TButton::TButton(TForm *owner) : TControl(owner, L"BUTTON", BS_PUSHBUTTON, 0)
+// The dialog manager's Tab, which would make the button the default one, leaves it as it is;
+// Enter presses the focused button through the form.
+TButton::TButton(TForm *owner) : TControl(owner, CreateControl(owner, L"BUTTON", BS_PUSHBUTTON, 0))
 {
-    SetWindowSubclass(Handle(), &ButtonProcedure, SubclassId, 0);
-}
-
-TButton::~TButton()
-{
-    RemoveWindowSubclass(Handle(), &ButtonProcedure, SubclassId);
+    Native().Procedure = &ButtonProcedure;
+    SetWindowSubclass(Native().Handle, &ButtonProcedure, SubclassId, 0);
 }
 
 void TButton::SetCaption(std::string_view caption)
 {
-    SetWindowTextW(Handle(), Widen(caption).c_str());
+    SetWindowTextW(Native().Handle, Widen(caption).c_str());
 }
 
-TEdit::TEdit(TForm *owner) : TControl(owner, L"EDIT", ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE)
+TEdit::TEdit(TForm *owner)
+    : TControl(owner, CreateControl(owner, L"EDIT", ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE))
 {
     // The system's default stops a single-line edit at some 32,000 characters.
-    SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
-    SetWindowSubclass(Handle(), &EditProcedure, SubclassId,
-                      reinterpret_cast<DWORD_PTR>(&FAccessibleName));
-}
-
-TEdit::~TEdit()
-{
-    RemoveWindowSubclass(Handle(), &EditProcedure, SubclassId);
+    SendMessageW(Native().Handle, EM_SETLIMITTEXT, 0, 0);
+    Native().Procedure = &EditProcedure;
+    SetWindowSubclass(Native().Handle, &EditProcedure, SubclassId,
+                      reinterpret_cast<DWORD_PTR>(&Native().AccessibleName));
 }
 
 void TEdit::SetAccessibleName(std::string_view name)
 {
-    FAccessibleName = Widen(name);
+    Native().AccessibleName = Widen(name);
 }
 
 std::string TEdit::Text() const
 {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Handle())) + 1, L'\0');
+    HWND handle = Native().Handle;
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(handle)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(
-        GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
+        GetWindowTextW(handle, text.data(), static_cast<int>(text.size()))));
     return Narrow(text);
 }
 
 void TEdit::SetText(std::string_view text)
 {
-    SetWindowTextW(Handle(), Widen(text).c_str());
+    SetWindowTextW(Native().Handle, Widen(text).c_str());
 }

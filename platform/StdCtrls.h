@@ -3,33 +3,38 @@
 #include "AppUtils.h"
 #include "Classes.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 class TForm;
 
-// An element in a form's client area, owned by the form: the form destroys it.
+// A control on a form, owned by the form from its construction on: the form destroys it. The
+// back end keeps the toolkit's control in Impl.
 class TControl : public TObject
 {
 public:
     ~TControl() override;
 
-    // The page's handle of the element.
-    int Handle() const { return FHandle; }
-    // The layout's name of the control, which its element takes as id.
+    // The layout's name of the control.
     void SetName(std::string_view name);
-    // The place and size in the form's client area, in CSS pixels.
+    // The place and size in the form's client area, at 96 dots per inch.
     void SetBounds(const TBounds &bounds);
 
+    // The back end's part.
+    struct Impl;
+    Impl &Native() const { return *FImpl; }
+
 protected:
-    // Takes handle, the element just made in owner's client area, and gives it to owner.
-    TControl(TForm *owner, int handle);
+    // Takes impl, the toolkit's control just made on owner, and gives itself to owner.
+    TControl(TForm *owner, std::unique_ptr<Impl> impl);
 
 private:
-    int FHandle;
+    std::unique_ptr<Impl> FImpl;
 };
 
-// A push button whose OnClick runs inside the application's guard.
+// A push button whose OnClick runs inside the application's guard. With the focus, Space,
+// Enter and keypad Enter press it; it is never a default button.
 class TButton : public TControl
 {
 public:

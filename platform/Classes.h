@@ -2,8 +2,8 @@
 
 #include <functional>
 
-// The root of the layer's objects where the toolkit has none of its own: what a handler is
-// told its Sender is.
+// The root of the layer's forms and controls, whatever the toolkit: what a handler is told its
+// Sender is.
 class TObject
 {
 public:
