@@ -6,8 +6,9 @@ Start-menu folder of its own: the silent install (/S) puts the program, its text
 uninstaller there, one shortcut in that Start-menu folder and a complete uninstall entry in that
 scope's registry, and nothing else; the shortcut starts the installed program; the same and the
 newer installer, without switches, find that installation and replace it in place; one that finds
-the program running refuses and changes nothing; the entry's quiet uninstall leaves the files and
-the registry keys as they were before. A failure leaves the prefix, and a screenshot where a
+the program running refuses and changes nothing, as does the quiet uninstall (exit code 2), and
+an older installer, silent, over a newer installation (exit code 3); the entry's quiet uninstall
+returns only once it has put the files and the registry keys back as they were before. A failure leaves the prefix, and a screenshot where a
 window was awaited, in WORK_DIR.
 
     check_win_installer.py BUILD_DIR VERSION WORK_DIR [DRIVER.exe]
@@ -21,6 +22,7 @@ import re
 import shutil
 import subprocess
 import sys
+import time
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # nothing of the run lands in the source tree
@@ -42,8 +44,9 @@ REGISTRY = [r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall",
             r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall",
             r"HKCU\Software\Listes", r"HKLM\Software\Listes"]
 SCOPES = {"CurrentUser": "HKCU", "AllUsers": "HKLM"}
-# The installer's exit code when it could change nothing.
+# The installer's exit codes when it could change nothing, and when a newer version is there.
 SETUP_FAILED = 2
+SETUP_DOWNGRADE = 3
 
 
 def wait_until(condition, seconds, what):
@@ -219,7 +222,8 @@ def check_installed(wine, build, scope, version, before, folder=FOLDER, menu=STA
     uninstaller = f'"{folder}\\Uninstall.exe"'
     wanted = {"DisplayName": "Listes", "DisplayVersion": version, "Publisher": PUBLISHER,
               "DisplayIcon": folder + r"\listes.exe", "InstallLocation": folder,
-              "UninstallString": uninstaller, "QuietUninstallString": uninstaller + " /S",
+              "UninstallString": f"{uninstaller} _?={folder}",
+              "QuietUninstallString": f"{uninstaller} /S _?={folder}",
               "NoModify": 1, "NoRepair": 1, "StartMenuFolder": menu,
               "FoldersMade": folder.split("\\")[0] + "\\" + made[0].replace("/", "\\")}
     for root in SCOPES.values():
@@ -295,20 +299,52 @@ def check_upgrade_refused_while_running(wine, work, setup):
     close_program(wine, pid)
 
 
-def uninstall(wine, scope, folder=FOLDER):
-    """Runs the entry's QuietUninstallString; the uninstaller copies itself to a temporary folder,
-    starts the copy and ends at once: waits for the key and the folder to go."""
+def check_downgrade_refused(wine, scope, setup, version, newer_version):
+    """The older installer, silent, over the newer installation: exit code SETUP_DOWNGRADE, a line
+    that names both versions, and the installation as it was."""
+    before = state(wine)
+    code, output = wine.run(*installer_command(setup, f"/{scope.upper()}"), check=False)
+    line = f"Listes {newer_version} is installed, newer than this installer's {version}"
+    if code != SETUP_DOWNGRADE or line not in output:
+        raise Failure(f"the silent downgrade ended with {code}, not {SETUP_DOWNGRADE}, and wrote "
+                      f"{output!r}")
+    if state(wine) != before:
+        raise Failure("the refused downgrade changed the installation")
+
+
+def quiet_uninstall(wine, scope):
+    """Runs the entry's QuietUninstallString as a deployment tool does, to its end:
+    (exit code, output, seconds)."""
     command = uninstall_entry(wine, SCOPES[scope])["QuietUninstallString"]
     program, switches = re.fullmatch(r'"([^"]+)"(.*)', command).groups()
-    wine.run("wine", program, *switches.split())
+    start = time.monotonic()
+    code, output = wine.run("wine", program, *switches.split(), check=False)
+    return code, output, time.monotonic() - start
 
-    def left():
-        return wine.unix_path(folder).exists() or uninstall_entry(wine, SCOPES[scope])
 
-    try:
-        wait_until(lambda: not left(), 60, "the uninstaller's end")
-    except Failure as failure:
-        raise Failure(f"{failure}: {folder} or the uninstall key is left") from None
+def uninstall(wine, scope, folder=FOLDER):
+    """The entry's quiet uninstall: once it has returned 0, the folder and the key are gone."""
+    code, output, seconds = quiet_uninstall(wine, scope)
+    if code != 0:
+        raise Failure(f"the quiet uninstall ended with {code}: {output!r}")
+    if wine.unix_path(folder).exists() or uninstall_entry(wine, SCOPES[scope]):
+        raise Failure(f"the quiet uninstall returned after {seconds:.1f} s, leaving {folder} or "
+                      "the uninstall key")
+
+
+def check_uninstall_refused_while_running(wine, work, scope):
+    """The quiet uninstall while the program runs: exit code SETUP_FAILED, a line that says why,
+    and the installation as it was."""
+    wine.run("wine", "start", "/unix", str(wine.unix_path(FOLDER + r"\listes.exe")))
+    pid = program_window(wine, work)[1]
+    before = state(wine)
+    code, output, _ = quiet_uninstall(wine, scope)
+    if code != SETUP_FAILED or "is running" not in output:
+        raise Failure(f"the quiet uninstall with Listes running ended with {code}, not "
+                      f"{SETUP_FAILED}, and wrote {output!r}")
+    if state(wine) != before:
+        raise Failure("the quiet uninstall with Listes running changed the installation")
+    close_program(wine, pid)
 
 
 def check_back_as_before(wine, before):
@@ -407,8 +443,10 @@ def check_scope(wine, build, work, scope, setup, version, newer_setup, newer_ver
     for again, again_version in ((setup, version), (newer_setup, newer_version)):
         wine.run(*installer_command(again))
         check_installed(wine, build, scope, again_version, before)
+    check_downgrade_refused(wine, scope, setup, version, newer_version)
     if scope == "CurrentUser":
         check_upgrade_refused_while_running(wine, work, newer_setup)
+        check_uninstall_refused_while_running(wine, work, scope)
         check_installed(wine, build, scope, newer_version, before)
     uninstall(wine, scope)
     check_back_as_before(wine, before)

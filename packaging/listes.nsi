@@ -11,7 +11,8 @@
 ;   LISTES_OUTFILE        the installer to make
 ;
 ; Switches, for the installer:
-;   /S                 silent; the exit code is 0 on success, 2 when nothing could be done
+;   /S                 silent; the exit code is 0 on success, 2 when nothing could be done,
+;                      3 when a newer version is installed (nothing is changed either)
 ;   /CURRENTUSER       for the current user only (the default): no administrator rights,
 ;                      under the user's programs folder, registered in HKCU
 ;   /ALLUSERS          for every user of the machine: under Program Files, registered in HKLM;
@@ -36,6 +37,7 @@ Target amd64-unicode
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Listes"
 !define SETUP_FAILED 2
+!define SETUP_DOWNGRADE 3
 
 Name "Listes"
 OutFile "${LISTES_OUTFILE}"
@@ -58,6 +60,7 @@ Var Scope           ; AllUsers or CurrentUser
 Var ScopeSwitch     ; the scope given on the command line, or empty
 Var FolderGiven     ; 1 when /D= named the folder
 Var EarlierFolder   ; the folder of an earlier installation of the same scope, or empty
+Var EarlierVersion  ; its version, or empty
 Var StartMenuFolder ; as the Start-menu page gives it: ">..." for no shortcut
 Var FoldersMade     ; the outermost folder that an installation made
 Var ScopePage.AllUsers
@@ -98,6 +101,8 @@ LangString ElevationRefused ${LANG_ENGLISH} "Installing for all users needs admi
 LangString ElevationRefused ${LANG_FRENCH} "L'installation pour tous les utilisateurs demande les droits d'administrateur."
 LangString EarlierNotRemoved ${LANG_ENGLISH} "The earlier installation in $EarlierFolder could not be removed."
 LangString EarlierNotRemoved ${LANG_FRENCH} "L'installation précédente dans $EarlierFolder n'a pas pu être supprimée."
+LangString NewerInstalled ${LANG_ENGLISH} "A newer version of Listes, $EarlierVersion, is already installed. This installer holds version ${LISTES_VERSION}.$\r$\n$\r$\nTo install version ${LISTES_VERSION}, uninstall Listes $EarlierVersion first."
+LangString NewerInstalled ${LANG_FRENCH} "Une version plus récente de Listes, la $EarlierVersion, est déjà installée. Ce programme d'installation contient la version ${LISTES_VERSION}.$\r$\n$\r$\nPour installer la version ${LISTES_VERSION}, désinstallez d'abord Listes $EarlierVersion."
 
 ; Writes one line, in English for the scripts that read it, to the standard error of the
 ; installer (the console it was started from, when it has no redirected one) and to the details.
@@ -202,6 +207,48 @@ FunctionEnd
 !insertmacro REMOVE_FOLDERS ""
 !insertmacro REMOVE_FOLDERS "un."
 
+; Copies the uninstaller to a temporary folder, runs the copy in place of this one with the
+; same parameters and standard handles, waits for it and ends with its exit code.
+Function un.RunCopy
+    InitPluginsDir
+    ClearErrors
+    CopyFiles /SILENT "$EXEPATH" "$PLUGINSDIR\Uninstall.exe"
+    ${If} ${Errors}
+        Push "The uninstaller could not copy itself to $PLUGINSDIR. Nothing was changed."
+        Call un.WriteErrorLine
+        SetErrorLevel ${SETUP_FAILED}
+        Quit
+    ${EndIf}
+    ${GetParameters} $0
+    StrCpy $0 '"$PLUGINSDIR\Uninstall.exe" $0 _?=$INSTDIR'
+    ; The copy writes its one line to the same standard error as this one.
+    System::Call 'kernel32::GetStdHandle(i -10)p.r2'
+    System::Call 'kernel32::GetStdHandle(i -11)p.r3'
+    System::Call 'kernel32::GetStdHandle(i -12)p.r4'
+    System::Call 'kernel32::SetHandleInformation(p r2, i 1, i 1)'
+    System::Call 'kernel32::SetHandleInformation(p r3, i 1, i 1)'
+    System::Call 'kernel32::SetHandleInformation(p r4, i 1, i 1)'
+    ; STARTUPINFOW, 104 bytes, with STARTF_USESTDHANDLES; PROCESS_INFORMATION, 24 bytes.
+    System::Call '*(i 104, i 0, p 0, p 0, p 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0x100, i 0, i 0, p 0, p r2, p r3, p r4)p.r1'
+    System::Call '*(p 0, p 0, i 0, i 0)p.r5'
+    System::Call 'kernel32::CreateProcessW(p 0, w r0, p 0, p 0, i 1, i 0, p 0, p 0, p r1, p r5)i.r6'
+    ${If} $6 <> 0
+        System::Call '*$5(p.r7, p.r8)'
+        System::Call 'kernel32::WaitForSingleObject(p r7, i -1)'
+        System::Call 'kernel32::GetExitCodeProcess(p r7, *i .r0)'
+        System::Call 'kernel32::CloseHandle(p r7)'
+        System::Call 'kernel32::CloseHandle(p r8)'
+    ${Else}
+        Push "The uninstaller could not start its copy in $PLUGINSDIR. Nothing was changed."
+        Call un.WriteErrorLine
+        StrCpy $0 ${SETUP_FAILED}
+    ${EndIf}
+    System::Free $1
+    System::Free $5
+    SetErrorLevel $0
+    Quit
+FunctionEnd
+
 ; The scope's shell folders and registry root, the earlier installation of that scope, and the
 ; folder and Start-menu folder it gives, unless the command line named them.
 Function SetScope
@@ -217,12 +264,14 @@ Function SetScope
         ${If} $0 != ""
             StrCpy $1 $0 1
             ${If} $1 == '"'
+                ; "...\Uninstall.exe" and what follows it.
                 StrCpy $0 $0 "" 1
-                StrCpy $0 $0 -1
+                ${WordFind} $0 '"' "+1" $0
             ${EndIf}
             ${GetParent} $0 $EarlierFolder
         ${EndIf}
     ${EndIf}
+    ReadRegStr $EarlierVersion SHCTX "${UNINSTALL_KEY}" "DisplayVersion"
     ${If} $FolderGiven != 1
         ${If} $EarlierFolder != ""
             StrCpy $INSTDIR $EarlierFolder
@@ -249,6 +298,25 @@ Function SetScope
     ${Else}
         StrCpy $StartMenuFolder ""
     ${EndIf}
+FunctionEnd
+
+; Pushes 1 when the earlier installation of the scope is newer than this installer, after saying
+; so (a box that names both versions, or one line when silent); else 0. The same version is
+; installed again, which repairs it.
+Function IsDowngrade
+    Push $0
+    StrCpy $0 0
+    ${If} $EarlierVersion != ""
+        ${VersionCompare} $EarlierVersion "${LISTES_VERSION}" $0
+        ${If} $0 == 1
+            MessageBox MB_OK|MB_ICONSTOP "$(NewerInstalled)" /SD IDOK
+            Push "Listes $EarlierVersion is installed, newer than this installer's ${LISTES_VERSION}: uninstall it first to install ${LISTES_VERSION}. Nothing was changed."
+            Call WriteErrorLine
+        ${Else}
+            StrCpy $0 0
+        ${EndIf}
+    ${EndIf}
+    Exch $0
 FunctionEnd
 
 ; Hands the installation to a copy of the installer with administrator rights when all users
@@ -317,6 +385,12 @@ Function .onInit
         ${EndIf}
     ${EndIf}
     Call SetScope
+    Call IsDowngrade
+    Pop $0
+    ${If} $0 = 1
+        SetErrorLevel ${SETUP_DOWNGRADE}
+        Quit
+    ${EndIf}
     ${If} $ScopeSwitch == AllUsers
     ${OrIf} ${Silent}
         Call ElevateForAllUsers
@@ -354,6 +428,11 @@ Function ScopePageLeave
     ${If} $1 != $Scope
         StrCpy $Scope $1
         Call SetScope
+        Call IsDowngrade
+        Pop $0
+        ${If} $0 = 1
+            Abort
+        ${EndIf}
     ${EndIf}
     Call ElevateForAllUsers
 FunctionEnd
@@ -430,8 +509,10 @@ Section
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${LISTES_PUBLISHER}"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\listes.exe"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-    WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
-    WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+    ; With _?=, the uninstaller runs where it is and ends only when it has done its work (its
+    ; own copy in a temporary folder does it); without, it would copy itself and end at once.
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe" _?=$INSTDIR'
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S _?=$INSTDIR'
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
@@ -451,6 +532,13 @@ Section
 SectionEnd
 
 Function un.onInit
+    ; Started in place, as the uninstall entry's commands start it (with _?=, so that whoever
+    ; starts them waits for the end): a copy in a temporary folder does the work, since a
+    ; running program cannot remove its own file, and this one ends with its exit code.
+    ${If} "$EXEDIR" == "$INSTDIR"
+        Call un.RunCopy
+    ${EndIf}
+
     ; The scope: as given, else the one whose uninstall key names this folder.
     ${GetParameters} $0
     StrCpy $Scope CurrentUser
