@@ -98,17 +98,19 @@ file(CONFIGURE OUTPUT ${CPACK_LISTES_NSIS_DEFINES} CONTENT [[
 include(CPack)
 
 # Checks of what ships, run on the Linux host of a cross build: the program's resources and
-# imports, the zip, and the installer under Wine.
+# imports, the zip, and the installer under Wine. Python itself, not Python3::Interpreter: CTest
+# would start that target through Wine, the emulator of every test command that is a target,
+# and Wine loses the exit code of a Linux program, so that a failing check passed.
 if(CMAKE_HOST_UNIX)
     set(checks ${CMAKE_CURRENT_LIST_DIR})
     add_test(NAME win_resources
-        COMMAND Python3::Interpreter ${checks}/check_win_resources.py $<TARGET_FILE:listes>
+        COMMAND ${Python3_EXECUTABLE} ${checks}/check_win_resources.py $<TARGET_FILE:listes>
             ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/src/listes.xpm)
     add_test(NAME win_imports
-        COMMAND Python3::Interpreter ${checks}/check_win_imports.py ${CMAKE_OBJDUMP}
+        COMMAND ${Python3_EXECUTABLE} ${checks}/check_win_imports.py ${CMAKE_OBJDUMP}
             $<TARGET_FILE:listes>)
     add_test(NAME win_zip
-        COMMAND Python3::Interpreter ${checks}/check_win_zip.py ${CMAKE_BINARY_DIR}
+        COMMAND ${Python3_EXECUTABLE} ${checks}/check_win_zip.py ${CMAKE_BINARY_DIR}
             ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR} ${CMAKE_OBJDUMP})
     # With the Windows end-to-end tests' driver, the installer's pages are gone through once too.
     set(driver)
@@ -116,7 +118,7 @@ if(CMAKE_HOST_UNIX)
         set(driver $<TARGET_FILE:listes_driver>)
     endif()
     add_test(NAME win_installer
-        COMMAND Python3::Interpreter ${checks}/check_win_installer.py ${CMAKE_BINARY_DIR}
+        COMMAND ${Python3_EXECUTABLE} ${checks}/check_win_installer.py ${CMAKE_BINARY_DIR}
             ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/Testing/Temporary/win_installer ${driver})
     set_tests_properties(win_installer PROPERTIES TIMEOUT 300)
 endif()
