@@ -3,10 +3,6 @@
 # in one folder: listes.exe, README.txt and LICENSE.txt. Included from the top-level CMakeLists.txt in a
 # Windows build, after platform/win32/BackEnd.cmake.
 
-# The publisher that the packages name: the holder of the copyright without its years, "The
-# Listes authors".
-string(REGEX REPLACE "^[-0-9, ]+" "" LISTES_PUBLISHER "${LISTES_COPYRIGHT}")
-
 # The user's README (packaging/README-windows.txt, in French and English) and LICENSE as
 # Windows' text editors read them, Notepad of older Windows included: .txt, UTF-8 with a
 # byte-order mark, CR LF line ends.
@@ -75,7 +71,7 @@ endif()
 
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME listes)
-set(CPACK_PACKAGE_VENDOR Listes)
+set(CPACK_PACKAGE_VENDOR ${LISTES_PUBLISHER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "exercise a singly linked list of integers in a small window")
 set(CPACK_PACKAGE_FILE_NAME listes-${PROJECT_VERSION}-win64)

@@ -99,19 +99,23 @@ def make_newer_installer(build, version, work):
 
 
 def check_setup_resources(setup, version):
-    """The installer's version resource, and a manifest that asks for no administrator rights:
-    elevation, when needed, is asked for by the installer itself."""
+    """The installer's version resource, in French and in English as listes.exe's, and a manifest
+    that asks for no administrator rights: elevation, when needed, is asked for by the installer
+    itself."""
     from check_win_resources import resource, version_node
-    (_, _, children), _ = version_node(resource(setup, 16, 1), 0)
-    strings = {}
-    for key, _, tables in children:
-        if key == "StringFileInfo":
-            for _, _, values in tables:
-                strings.update((k, v.decode("utf-16-le").rstrip("\0")) for k, v, _ in values)
     wanted = {"ProductName": "Listes", "ProductVersion": version, "CompanyName": PUBLISHER}
-    got = {name: strings.get(name) for name in wanted}
-    if got != wanted:
-        raise Failure(f"{setup.name}'s version resource gives {got}, not {wanted}")
+    # One resource for each language, which Windows chooses from.
+    for language in (1036, 1033):  # French, English
+        (_, _, children), _ = version_node(resource(setup, 16, 1, language=language), 0)
+        strings = {}
+        for key, _, tables in children:
+            if key == "StringFileInfo":
+                for _, _, values in tables:
+                    strings.update((k, v.decode("utf-16-le").rstrip("\0")) for k, v, _ in values)
+        got = {name: strings.get(name) for name in wanted}
+        if got != wanted:
+            raise Failure(f"{setup.name}'s version resource in language {language} gives {got}, "
+                          f"not {wanted}")
     manifest = resource(setup, 24, 1).decode()
     if 'level="asInvoker"' not in manifest:
         raise Failure(f"{setup.name}'s manifest asks for more than the invoker's rights")
