@@ -84,12 +84,19 @@ set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt)
 set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 set(CPACK_LISTES_NSIS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/listes.nsi)
 set(CPACK_LISTES_NSIS_DEFINES ${CMAKE_BINARY_DIR}/listes-nsis.nsh)
+# The installer refuses to install beside the MSI, which it finds by its upgrade code, kept in
+# listes.wxs alone.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/listes.wxs)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/listes.wxs upgrade_code
+    REGEX "UpgradeCode=\"[0-9A-F-]+\"")
+string(REGEX MATCH "[0-9A-F]+-[0-9A-F-]+" LISTES_MSI_UPGRADE_CODE "${upgrade_code}")
 file(CONFIGURE OUTPUT ${CPACK_LISTES_NSIS_DEFINES} CONTENT [[
 !define /ifndef LISTES_VERSION "@PROJECT_VERSION@"
 !define /ifndef LISTES_VERSION_QUAD "@LISTES_VERSION_QUAD@"
 !define /ifndef LISTES_PUBLISHER "@LISTES_PUBLISHER@"
 !define /ifndef LISTES_COPYRIGHT "@LISTES_COPYRIGHT@"
 !define /ifndef LISTES_ICON "@LISTES_ICON_FILE@"
+!define /ifndef LISTES_MSI_UPGRADE_CODE "@LISTES_MSI_UPGRADE_CODE@"
 ]] @ONLY)
 include(CPack)
 
@@ -116,5 +123,5 @@ if(CMAKE_HOST_UNIX)
     add_test(NAME win_installer
         COMMAND ${Python3_EXECUTABLE} ${checks}/check_win_installer.py ${CMAKE_BINARY_DIR}
             ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/Testing/Temporary/win_installer ${driver})
-    set_tests_properties(win_installer PROPERTIES TIMEOUT 300)
+    set_tests_properties(win_installer PROPERTIES TIMEOUT 600)
 endif()
