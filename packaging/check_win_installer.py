@@ -550,7 +550,7 @@ def check_gui_install(wine, build, work, setup, version, newer_setup, newer_vers
     folder, after Parcourir on the folder page; the finish page's "Lancer Listes", ticked, starts
     the program. The newer installer then shows an upgrade, and is left at its first page; the
     uninstaller, through the entry's UninstallString and its pages, leaves the prefix as it
-    was."""
+    was. Over a newer installation, the installer shows a box that names both versions."""
     for typed, _ in BROWSED:
         wine.unix_path(typed).mkdir(parents=True, exist_ok=True)
     before = state(wine)
@@ -633,6 +633,29 @@ def check_gui_install(wine, build, work, setup, version, newer_setup, newer_vers
             uninstaller.kill()
             uninstaller.wait()
     check_back_as_before(wine, before)
+
+    # The older installer by the mouse over the newer installation: a box that names both
+    # versions, then the exit code of a refused downgrade.
+    wine.run(*installer_command(newer_setup, "/CURRENTUSER"))
+    older = subprocess.Popen(["wine", str(setup)], env=environment,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        box = wait_until(lambda: wizard_window(wine, driver, setup.name), 30,
+                         "the downgrade's box")
+        shown = ask_driver(wine, driver, "box", str(box["pid"]))["box"]
+        wanted = (f"Une version plus récente de Listes, la {newer_version}, est déjà installée. "
+                  f"Ce programme d'installation contient la version {version}.")
+        if not shown or not (shown["text"] or "").startswith(wanted):
+            raise Failure(f"the downgrade's box says {shown and shown['text']!r}, not {wanted!r}")
+        ask_driver(wine, driver, "click", str(shown["buttons"][0]["hwnd"]))
+        code = older.wait(timeout=60)
+        if code != SETUP_DOWNGRADE:
+            raise Failure(f"the downgrade refused by the mouse ended with {code}")
+    finally:
+        if older.poll() is None:
+            older.kill()
+            older.wait()
+    uninstall(wine, "CurrentUser", uninstall_entry(wine, "HKCU")["InstallLocation"])
     for typed, _ in reversed(BROWSED):
         wine.unix_path(typed).rmdir()
 
