@@ -63,7 +63,7 @@ endif()
 # cpack -G DEB: everything installed above, depending on Debian's Qt packages
 # (found by dpkg-shlibdeps) and on the plugin that puts Qt windows on an X display.
 set(CPACK_PACKAGE_NAME listes)
-set(CPACK_PACKAGE_VENDOR "Listes")
+set(CPACK_PACKAGE_VENDOR "${LISTES_PUBLISHER}")
 set(CPACK_PACKAGE_CONTACT "${LISTES_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "exercise a singly linked list of integers in a small window")

@@ -3,10 +3,6 @@
 # in one folder: listes.exe, README.txt and LICENSE.txt. Included from the top-level CMakeLists.txt in a
 # Windows build, after platform/win32/BackEnd.cmake.
 
-# The publisher that the packages name: the holder of the copyright without its years, "The
-# Listes authors".
-string(REGEX REPLACE "^[-0-9, ]+" "" LISTES_PUBLISHER "${LISTES_COPYRIGHT}")
-
 # The user's README (packaging/README-windows.txt, in French and English) and LICENSE as
 # Windows' text editors read them, Notepad of older Windows included: .txt, UTF-8 with a
 # byte-order mark, CR LF line ends.
@@ -75,7 +71,7 @@ endif()
 
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME listes)
-set(CPACK_PACKAGE_VENDOR Listes)
+set(CPACK_PACKAGE_VENDOR ${LISTES_PUBLISHER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "exercise a singly linked list of integers in a small window")
 set(CPACK_PACKAGE_FILE_NAME listes-${PROJECT_VERSION}-win64)
@@ -88,29 +84,38 @@ set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt)
 set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 set(CPACK_LISTES_NSIS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/listes.nsi)
 set(CPACK_LISTES_NSIS_DEFINES ${CMAKE_BINARY_DIR}/listes-nsis.nsh)
+# The installer refuses to install beside the MSI, which it finds by its upgrade code, kept in
+# listes.wxs alone.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/listes.wxs)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/listes.wxs upgrade_code
+    REGEX "UpgradeCode=\"[0-9A-F-]+\"")
+string(REGEX MATCH "[0-9A-F]+-[0-9A-F-]+" LISTES_MSI_UPGRADE_CODE "${upgrade_code}")
 file(CONFIGURE OUTPUT ${CPACK_LISTES_NSIS_DEFINES} CONTENT [[
 !define /ifndef LISTES_VERSION "@PROJECT_VERSION@"
 !define /ifndef LISTES_VERSION_QUAD "@LISTES_VERSION_QUAD@"
 !define /ifndef LISTES_PUBLISHER "@LISTES_PUBLISHER@"
 !define /ifndef LISTES_COPYRIGHT "@LISTES_COPYRIGHT@"
 !define /ifndef LISTES_ICON "@LISTES_ICON_FILE@"
+!define /ifndef LISTES_MSI_UPGRADE_CODE "@LISTES_MSI_UPGRADE_CODE@"
 ]] @ONLY)
 include(CPack)
 
 # Checks of what ships, run on the Linux host of a cross build: the program's resources and
-# imports, the zip, and the installer under Wine.
+# imports, the zip, and the installer under Wine. Python itself, not Python3::Interpreter: CTest
+# would start that target through Wine, the emulator of every test command that is a target,
+# and Wine loses the exit code of a Linux program, so that a failing check passed.
 if(CMAKE_HOST_UNIX)
     set(checks ${PROJECT_SOURCE_DIR}/tests/packaging)
     # The four parts that the version resource must give, written out apart from the rule
     # that makes them (platform/win32/BackEnd.cmake): a release changes them with the version.
     add_test(NAME windows_resources
-        COMMAND Python3::Interpreter ${checks}/check_win_resources.py $<TARGET_FILE:listes>
+        COMMAND ${Python3_EXECUTABLE} ${checks}/check_win_resources.py $<TARGET_FILE:listes>
             ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/src/listes.xpm 1.0.0.0)
     add_test(NAME windows_imports
-        COMMAND Python3::Interpreter ${checks}/check_win_imports.py ${CMAKE_OBJDUMP}
+        COMMAND ${Python3_EXECUTABLE} ${checks}/check_win_imports.py ${CMAKE_OBJDUMP}
             $<TARGET_FILE:listes>)
     add_test(NAME windows_zip
-        COMMAND Python3::Interpreter ${checks}/check_win_zip.py ${CMAKE_BINARY_DIR}
+        COMMAND ${Python3_EXECUTABLE} ${checks}/check_win_zip.py ${CMAKE_BINARY_DIR}
             ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR} ${CMAKE_OBJDUMP})
     # With the Windows end-to-end tests' driver, the installer's pages are gone through once too.
     set(driver)
@@ -118,8 +123,8 @@ if(CMAKE_HOST_UNIX)
         set(driver $<TARGET_FILE:listes_driver>)
     endif()
     add_test(NAME windows_installer
-        COMMAND Python3::Interpreter -B ${checks}/check_win_installer.py ${CMAKE_BINARY_DIR}
+        COMMAND ${Python3_EXECUTABLE} -B ${checks}/check_win_installer.py ${CMAKE_BINARY_DIR}
             ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/Testing/Temporary/windows_installer ${driver})
-    set_tests_properties(windows_installer PROPERTIES TIMEOUT 300
+    set_tests_properties(windows_installer PROPERTIES TIMEOUT 600
         ENVIRONMENT PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/e2e:${PROJECT_SOURCE_DIR}/platform)
 endif()

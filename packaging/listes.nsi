@@ -7,11 +7,14 @@
 ;   LISTES_PUBLISHER      the copyright holder of LICENSE
 ;   LISTES_COPYRIGHT      its year and holder, as LICENSE gives them
 ;   LISTES_ICON           the program's .ico
+;   LISTES_MSI_UPGRADE_CODE  the upgrade code of the MSI (listes.wxs), without braces
 ;   LISTES_FILES          the folder that holds listes.exe, README.txt and LICENSE.txt
 ;   LISTES_OUTFILE        the installer to make
 ;
 ; Switches, for the installer:
-;   /S                 silent; the exit code is 0 on success, 2 when nothing could be done
+;   /S                 silent; the exit code is 0 on success, 2 when nothing could be done,
+;                      3 when a newer version is installed, 4 when the MSI package has installed
+;                      Listes (nothing is changed either)
 ;   /CURRENTUSER       for the current user only (the default): no administrator rights,
 ;                      under the user's programs folder, registered in HKCU
 ;   /ALLUSERS          for every user of the machine: under Program Files, registered in HKLM;
@@ -36,11 +39,16 @@ Target amd64-unicode
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Listes"
 !define SETUP_FAILED 2
+!define SETUP_DOWNGRADE 3
+!define SETUP_BESIDE_MSI 4
 
 Name "Listes"
 OutFile "${LISTES_OUTFILE}"
-; The folder is chosen in .onInit, from the scope and any earlier installation.
-InstallDir ""
+; The folder is chosen in .onInit, from the scope and any earlier installation: this one, without
+; a drive, which no /D= can name, only tells it that none was given, and gives its last part,
+; which the directory page's Parcourir appends to a folder chosen there unless it ends so.
+!define NO_FOLDER_GIVEN "\Listes"
+InstallDir "${NO_FOLDER_GIVEN}"
 RequestExecutionLevel user
 ManifestDPIAware true
 ManifestSupportedOS all
@@ -58,16 +66,30 @@ Var Scope           ; AllUsers or CurrentUser
 Var ScopeSwitch     ; the scope given on the command line, or empty
 Var FolderGiven     ; 1 when /D= named the folder
 Var EarlierFolder   ; the folder of an earlier installation of the same scope, or empty
+Var EarlierVersion  ; its version, or empty
 Var StartMenuFolder ; as the Start-menu page gives it: ">..." for no shortcut
 Var FoldersMade     ; the outermost folder that an installation made
 Var ScopePage.AllUsers
+Var WelcomeTitle    ; the welcome page's title and text: a first installation, a repair or an
+Var WelcomeText     ; upgrade
+Var RequiredSpace   ; in KiB
 
 !define MUI_ICON "${LISTES_ICON}"
 !define MUI_UNICON "${LISTES_ICON}"
 !define MUI_ABORTWARNING
+; The version in the window's title, for an upgrade as for a first installation.
+Caption "$(SetupCaption)"
+UninstallCaption "$(UninstallCaption)"
 
+!define MUI_PAGE_CUSTOMFUNCTION_PRE WelcomePre
+!define MUI_WELCOMEPAGE_TITLE "$WelcomeTitle"
+!define MUI_WELCOMEPAGE_TEXT "$WelcomeText"
 !insertmacro MUI_PAGE_WELCOME
 Page custom ScopePageShow ScopePageLeave
+; The space that the files take, in the page's text: the system's own line would give it with a
+; decimal point.
+SpaceTexts none
+!define MUI_DIRECTORYPAGE_TEXT_TOP "$(DirectoryText)"
 !insertmacro MUI_PAGE_DIRECTORY
 !define MUI_STARTMENUPAGE_DEFAULTFOLDER "Listes"
 !insertmacro MUI_PAGE_STARTMENU Listes $StartMenuFolder
@@ -76,11 +98,10 @@ Page custom ScopePageShow ScopePageLeave
 !define MUI_FINISHPAGE_RUN_FUNCTION StartListes
 !insertmacro MUI_PAGE_FINISH
 
+!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "$(UninstallFrom)"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
-; Unlocks the scope page's texts in the language files.
-!define MULTIUSER_INSTALLMODEPAGE
 ; The first is the one for systems in neither language.
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "French"
@@ -91,22 +112,75 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${LISTES_VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "Listes ${LISTES_VERSION} setup"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "${LISTES_PUBLISHER}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright © ${LISTES_COPYRIGHT}"
+VIAddVersionKey /LANG=${LANG_FRENCH} "ProductName" "Listes"
+VIAddVersionKey /LANG=${LANG_FRENCH} "ProductVersion" "${LISTES_VERSION}"
+VIAddVersionKey /LANG=${LANG_FRENCH} "FileVersion" "${LISTES_VERSION}"
+VIAddVersionKey /LANG=${LANG_FRENCH} "FileDescription" "Installation de Listes ${LISTES_VERSION}"
+VIAddVersionKey /LANG=${LANG_FRENCH} "CompanyName" "${LISTES_PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_FRENCH} "LegalCopyright" "Copyright © ${LISTES_COPYRIGHT}"
 
-LangString ProgramRunning ${LANG_ENGLISH} "Listes is running from $0.$\r$\n$\r$\nClose it, then click Retry."
-LangString ProgramRunning ${LANG_FRENCH} "Listes est ouvert depuis $0.$\r$\n$\r$\nFermez-le, puis cliquez sur Recommencer."
+; ---- The texts, in English and in French: every one that this installer shows of its own ----
+; (NSIS's language files give the rest: the buttons, the Start-menu, progress and finish pages.)
+; $0, $EarlierFolder and $EarlierVersion are set where each text is shown.
+LangString SetupCaption ${LANG_ENGLISH} "Listes ${LISTES_VERSION} Setup"
+LangString SetupCaption ${LANG_FRENCH} "Installation de Listes ${LISTES_VERSION}"
+LangString UninstallCaption ${LANG_ENGLISH} "Listes ${LISTES_VERSION} Uninstall"
+LangString UninstallCaption ${LANG_FRENCH} "Désinstallation de Listes ${LISTES_VERSION}"
+
+LangString WelcomeInstallTitle ${LANG_ENGLISH} "Welcome to the installation of Listes ${LISTES_VERSION}"
+LangString WelcomeInstallTitle ${LANG_FRENCH} "Bienvenue dans l'installation de Listes ${LISTES_VERSION}"
+LangString WelcomeInstallText ${LANG_ENGLISH} "This will install Listes ${LISTES_VERSION} on your computer.$\r$\n$\r$\nClick Next to continue."
+LangString WelcomeInstallText ${LANG_FRENCH} "Listes ${LISTES_VERSION} va être installé sur votre ordinateur.$\r$\n$\r$\nCliquez sur Suivant pour continuer."
+LangString WelcomeUpgradeTitle ${LANG_ENGLISH} "Upgrade of Listes $EarlierVersion to ${LISTES_VERSION}"
+LangString WelcomeUpgradeTitle ${LANG_FRENCH} "Mise à jour de Listes $EarlierVersion vers ${LISTES_VERSION}"
+LangString WelcomeUpgradeText ${LANG_ENGLISH} "Listes $EarlierVersion, installed in $EarlierFolder, will be replaced by Listes ${LISTES_VERSION}.$\r$\n$\r$\nClick Next to continue."
+LangString WelcomeUpgradeText ${LANG_FRENCH} "Listes $EarlierVersion, installé dans $EarlierFolder, va être remplacé par Listes ${LISTES_VERSION}.$\r$\n$\r$\nCliquez sur Suivant pour continuer."
+LangString WelcomeRepairTitle ${LANG_ENGLISH} "Reinstallation of Listes ${LISTES_VERSION}"
+LangString WelcomeRepairTitle ${LANG_FRENCH} "Réinstallation de Listes ${LISTES_VERSION}"
+LangString WelcomeRepairText ${LANG_ENGLISH} "Listes ${LISTES_VERSION} is already installed in $EarlierFolder: it will be installed again, which repairs it.$\r$\n$\r$\nClick Next to continue."
+LangString WelcomeRepairText ${LANG_FRENCH} "Listes ${LISTES_VERSION} est déjà installé dans $EarlierFolder : il va être réinstallé, ce qui le répare.$\r$\n$\r$\nCliquez sur Suivant pour continuer."
+
+LangString ScopeTitle ${LANG_ENGLISH} "Users"
+LangString ScopeTitle ${LANG_FRENCH} "Utilisateurs"
+LangString ScopeSubtitle ${LANG_ENGLISH} "Choose who will use Listes."
+LangString ScopeSubtitle ${LANG_FRENCH} "Choisissez qui utilisera Listes."
+LangString ScopeText ${LANG_ENGLISH} "Listes can be installed for you alone, or for every user of this computer. Click Next to continue."
+LangString ScopeText ${LANG_FRENCH} "Listes peut être installé pour vous uniquement, ou pour tous les utilisateurs de cet ordinateur. Cliquez sur Suivant pour continuer."
+LangString ScopeCurrentUser ${LANG_ENGLISH} "For me alone"
+LangString ScopeCurrentUser ${LANG_FRENCH} "Pour moi seulement"
+LangString ScopeAllUsers ${LANG_ENGLISH} "For all users (needs administrator rights)"
+LangString ScopeAllUsers ${LANG_FRENCH} "Pour tous les utilisateurs (droits d'administrateur nécessaires)"
+
+LangString DirectoryText ${LANG_ENGLISH} "Listes will be installed in the folder below. To install it elsewhere, click Browse and choose another folder. Space required: $RequiredSpace KB."
+LangString DirectoryText ${LANG_FRENCH} "Listes va être installé dans le dossier ci-dessous. Pour l'installer ailleurs, cliquez sur Parcourir et choisissez un autre dossier. Espace requis : $RequiredSpace Ko."
+LangString UninstallFrom ${LANG_ENGLISH} "Folder:"
+LangString UninstallFrom ${LANG_FRENCH} "Dossier :"
+
+; The box's buttons are the system's, whose words vary: the text names none of them.
+LangString ProgramRunning ${LANG_ENGLISH} "Listes ($0) is running.$\r$\n$\r$\nClose Listes, then try again."
+LangString ProgramRunning ${LANG_FRENCH} "Listes ($0) est ouvert.$\r$\n$\r$\nFermez Listes, puis réessayez."
+LangString ProgramRunningDetail ${LANG_ENGLISH} "Listes ($0) is running: nothing was changed."
+LangString ProgramRunningDetail ${LANG_FRENCH} "Listes ($0) est ouvert : rien n'a été modifié."
 LangString ElevationRefused ${LANG_ENGLISH} "Installing for all users needs administrator rights."
 LangString ElevationRefused ${LANG_FRENCH} "L'installation pour tous les utilisateurs demande les droits d'administrateur."
+LangString RemovingEarlier ${LANG_ENGLISH} "Removing the earlier installation in $EarlierFolder"
+LangString RemovingEarlier ${LANG_FRENCH} "Suppression de l'installation précédente dans $EarlierFolder"
 LangString EarlierNotRemoved ${LANG_ENGLISH} "The earlier installation in $EarlierFolder could not be removed."
 LangString EarlierNotRemoved ${LANG_FRENCH} "L'installation précédente dans $EarlierFolder n'a pas pu être supprimée."
+LangString NewerInstalled ${LANG_ENGLISH} "A newer version of Listes, $EarlierVersion, is already installed. This installer holds version ${LISTES_VERSION}.$\r$\n$\r$\nTo install version ${LISTES_VERSION}, uninstall Listes $EarlierVersion first."
+LangString NewerInstalled ${LANG_FRENCH} "Une version plus récente de Listes, la $EarlierVersion, est déjà installée. Ce programme d'installation contient la version ${LISTES_VERSION}.$\r$\n$\r$\nPour installer la version ${LISTES_VERSION}, désinstallez d'abord Listes $EarlierVersion."
+LangString MsiInstalled ${LANG_ENGLISH} "Listes is already installed for all users by its MSI package (listes-<version>-win64.msi).$\r$\n$\r$\nUninstall it first, from Settings > Apps, to install this version."
+LangString MsiInstalled ${LANG_FRENCH} "Listes est déjà installé pour tous les utilisateurs par son paquet MSI (listes-<version>-win64.msi).$\r$\n$\r$\nDésinstallez-le d'abord, depuis Paramètres > Applications, pour installer cette version."
+; ---- end of the texts ------------------------------------------------------------------------
 
 ; Writes one line, in English for the scripts that read it, to the standard error of the
-; installer (the console it was started from, when it has no redirected one) and to the details.
+; installer (the console it was started from, when it has no redirected one). The details list
+; gets the user's language from the caller.
 !macro WRITE_ERROR_LINE UN
 Function ${UN}WriteErrorLine
     Exch $R0
     Push $R1
     Push $R2
-    DetailPrint "$R0"
     System::Call 'kernel32::GetStdHandle(i -12)p.R1'
     ${If} $R1 P= 0
     ${OrIf} $R1 P= -1
@@ -143,6 +217,7 @@ Function ${UN}WaitProgramClosed
             StrCpy $1 0
         ${Else}
             MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(ProgramRunning)" /SD IDCANCEL IDRETRY try
+            DetailPrint "$(ProgramRunningDetail)"
             Push "Listes is running from $0: close it and try again. Nothing was changed."
             Call ${UN}WriteErrorLine
             SetErrorLevel ${SETUP_FAILED}
@@ -202,6 +277,48 @@ FunctionEnd
 !insertmacro REMOVE_FOLDERS ""
 !insertmacro REMOVE_FOLDERS "un."
 
+; Copies the uninstaller to a temporary folder, runs the copy in place of this one with the
+; same parameters and standard handles, waits for it and ends with its exit code.
+Function un.RunCopy
+    InitPluginsDir
+    ClearErrors
+    CopyFiles /SILENT "$EXEPATH" "$PLUGINSDIR\Uninstall.exe"
+    ${If} ${Errors}
+        Push "The uninstaller could not copy itself to $PLUGINSDIR. Nothing was changed."
+        Call un.WriteErrorLine
+        SetErrorLevel ${SETUP_FAILED}
+        Quit
+    ${EndIf}
+    ${GetParameters} $0
+    StrCpy $0 '"$PLUGINSDIR\Uninstall.exe" $0 _?=$INSTDIR'
+    ; The copy writes its one line to the same standard error as this one.
+    System::Call 'kernel32::GetStdHandle(i -10)p.r2'
+    System::Call 'kernel32::GetStdHandle(i -11)p.r3'
+    System::Call 'kernel32::GetStdHandle(i -12)p.r4'
+    System::Call 'kernel32::SetHandleInformation(p r2, i 1, i 1)'
+    System::Call 'kernel32::SetHandleInformation(p r3, i 1, i 1)'
+    System::Call 'kernel32::SetHandleInformation(p r4, i 1, i 1)'
+    ; STARTUPINFOW, 104 bytes, with STARTF_USESTDHANDLES; PROCESS_INFORMATION, 24 bytes.
+    System::Call '*(i 104, i 0, p 0, p 0, p 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0x100, i 0, i 0, p 0, p r2, p r3, p r4)p.r1'
+    System::Call '*(p 0, p 0, i 0, i 0)p.r5'
+    System::Call 'kernel32::CreateProcessW(p 0, w r0, p 0, p 0, i 1, i 0, p 0, p 0, p r1, p r5)i.r6'
+    ${If} $6 <> 0
+        System::Call '*$5(p.r7, p.r8)'
+        System::Call 'kernel32::WaitForSingleObject(p r7, i -1)'
+        System::Call 'kernel32::GetExitCodeProcess(p r7, *i .r0)'
+        System::Call 'kernel32::CloseHandle(p r7)'
+        System::Call 'kernel32::CloseHandle(p r8)'
+    ${Else}
+        Push "The uninstaller could not start its copy in $PLUGINSDIR. Nothing was changed."
+        Call un.WriteErrorLine
+        StrCpy $0 ${SETUP_FAILED}
+    ${EndIf}
+    System::Free $1
+    System::Free $5
+    SetErrorLevel $0
+    Quit
+FunctionEnd
+
 ; The scope's shell folders and registry root, the earlier installation of that scope, and the
 ; folder and Start-menu folder it gives, unless the command line named them.
 Function SetScope
@@ -217,12 +334,14 @@ Function SetScope
         ${If} $0 != ""
             StrCpy $1 $0 1
             ${If} $1 == '"'
+                ; "...\Uninstall.exe" and what follows it.
                 StrCpy $0 $0 "" 1
-                StrCpy $0 $0 -1
+                ${WordFind} $0 '"' "+1" $0
             ${EndIf}
             ${GetParent} $0 $EarlierFolder
         ${EndIf}
     ${EndIf}
+    ReadRegStr $EarlierVersion SHCTX "${UNINSTALL_KEY}" "DisplayVersion"
     ${If} $FolderGiven != 1
         ${If} $EarlierFolder != ""
             StrCpy $INSTDIR $EarlierFolder
@@ -251,6 +370,43 @@ Function SetScope
     ${EndIf}
 FunctionEnd
 
+; Pushes 1 when the earlier installation of the scope is newer than this installer, after saying
+; so (a box that names both versions, or one line when silent); else 0. The same version is
+; installed again, which repairs it.
+Function IsDowngrade
+    Push $0
+    StrCpy $0 0
+    ${If} $EarlierVersion != ""
+        ${VersionCompare} $EarlierVersion "${LISTES_VERSION}" $0
+        ${If} $0 == 1
+            MessageBox MB_OK|MB_ICONSTOP "$(NewerInstalled)" /SD IDOK
+            Push "Listes $EarlierVersion is installed, newer than this installer's ${LISTES_VERSION}: uninstall it first to install ${LISTES_VERSION}. Nothing was changed."
+            Call WriteErrorLine
+        ${Else}
+            StrCpy $0 0
+        ${EndIf}
+    ${EndIf}
+    Exch $0
+FunctionEnd
+
+; Pushes 1 when the MSI package has installed Listes, found by its upgrade code, after saying so
+; (a box, or one line when silent); else 0. One product, one uninstall entry.
+Function IsBesideMsi
+    Push $0
+    Push $1
+    System::Call 'msi::MsiEnumRelatedProductsW(w "{${LISTES_MSI_UPGRADE_CODE}}", i 0, i 0, w .r1)i.r0'
+    ${If} $0 = 0
+        MessageBox MB_OK|MB_ICONSTOP "$(MsiInstalled)" /SD IDOK
+        Push "Listes is installed by its MSI package, product $1: uninstall that first (msiexec /x $1). Nothing was changed."
+        Call WriteErrorLine
+        StrCpy $0 1
+    ${Else}
+        StrCpy $0 0
+    ${EndIf}
+    Pop $1
+    Exch $0
+FunctionEnd
+
 ; Hands the installation to a copy of the installer with administrator rights when all users
 ; are chosen and this one has none; ends this one with its exit code.
 Function ElevateForAllUsers
@@ -275,6 +431,7 @@ Function ElevateForAllUsers
     ${If} $0 == ""
         ShowWindow $HWNDPARENT ${SW_SHOW}
         MessageBox MB_OK|MB_ICONSTOP "$(ElevationRefused)" /SD IDOK
+        DetailPrint "$(ElevationRefused)"
         Push "Installing for all users needs administrator rights, which were refused."
         Call WriteErrorLine
         ${If} ${Silent}
@@ -288,7 +445,7 @@ Function ElevateForAllUsers
 FunctionEnd
 
 Function .onInit
-    ${If} $INSTDIR != ""
+    ${If} $INSTDIR != "${NO_FOLDER_GIVEN}"
         StrCpy $FolderGiven 1
     ${EndIf}
     ${GetParameters} $0
@@ -316,10 +473,36 @@ Function .onInit
             StrCpy $Scope CurrentUser
         ${EndIf}
     ${EndIf}
+    Call IsBesideMsi
+    Pop $0
+    ${If} $0 = 1
+        SetErrorLevel ${SETUP_BESIDE_MSI}
+        Quit
+    ${EndIf}
     Call SetScope
+    Call IsDowngrade
+    Pop $0
+    ${If} $0 = 1
+        SetErrorLevel ${SETUP_DOWNGRADE}
+        Quit
+    ${EndIf}
+    SectionGetSize 0 $RequiredSpace
     ${If} $ScopeSwitch == AllUsers
     ${OrIf} ${Silent}
         Call ElevateForAllUsers
+    ${EndIf}
+FunctionEnd
+
+Function WelcomePre
+    ${If} $EarlierVersion == ""
+        StrCpy $WelcomeTitle "$(WelcomeInstallTitle)"
+        StrCpy $WelcomeText "$(WelcomeInstallText)"
+    ${ElseIf} $EarlierVersion == "${LISTES_VERSION}"
+        StrCpy $WelcomeTitle "$(WelcomeRepairTitle)"
+        StrCpy $WelcomeText "$(WelcomeRepairText)"
+    ${Else}
+        StrCpy $WelcomeTitle "$(WelcomeUpgradeTitle)"
+        StrCpy $WelcomeText "$(WelcomeUpgradeText)"
     ${EndIf}
 FunctionEnd
 
@@ -327,14 +510,14 @@ Function ScopePageShow
     ${If} $ScopeSwitch != ""
         Abort
     ${EndIf}
-    !insertmacro MUI_HEADER_TEXT "$(MULTIUSER_TEXT_INSTALLMODE_TITLE)" "$(MULTIUSER_TEXT_INSTALLMODE_SUBTITLE)"
+    !insertmacro MUI_HEADER_TEXT "$(ScopeTitle)" "$(ScopeSubtitle)"
     nsDialogs::Create 1018
     Pop $0
-    ${NSD_CreateLabel} 0 0 100% 36u "$(MULTIUSER_INNERTEXT_INSTALLMODE_TOP)"
+    ${NSD_CreateLabel} 0 0 100% 36u "$(ScopeText)"
     Pop $0
-    ${NSD_CreateRadioButton} 15u 44u -15u 12u "$(MULTIUSER_INNERTEXT_INSTALLMODE_CURRENTUSER)"
+    ${NSD_CreateRadioButton} 15u 44u -15u 12u "$(ScopeCurrentUser)"
     Pop $0
-    ${NSD_CreateRadioButton} 15u 62u -15u 12u "$(MULTIUSER_INNERTEXT_INSTALLMODE_ALLUSERS)"
+    ${NSD_CreateRadioButton} 15u 62u -15u 12u "$(ScopeAllUsers)"
     Pop $ScopePage.AllUsers
     ${If} $Scope == AllUsers
         ${NSD_Check} $ScopePage.AllUsers
@@ -354,6 +537,11 @@ Function ScopePageLeave
     ${If} $1 != $Scope
         StrCpy $Scope $1
         Call SetScope
+        Call IsDowngrade
+        Pop $0
+        ${If} $0 = 1
+            Abort
+        ${EndIf}
     ${EndIf}
     Call ElevateForAllUsers
 FunctionEnd
@@ -370,6 +558,12 @@ Function StartListes
         Exec '"$WINDIR\explorer.exe" "$INSTDIR\listes.exe"'
     ${EndIf}
 FunctionEnd
+
+; Adds the size in bytes of the installed file NAME to $0.
+!macro ADD_FILE_SIZE NAME
+    ${GetSize} "$INSTDIR" "/M=${NAME} /S=0B /G=0" $1 $2 $3
+    IntOp $0 $0 + $1
+!macroend
 
 Section
     ; Nothing is changed while the program runs, from the earlier folder or the new one.
@@ -391,12 +585,13 @@ Section
     ; The earlier installation's own uninstaller removes it, in place, without a question.
     ${If} $EarlierFolder != ""
     ${AndIf} ${FileExists} "$EarlierFolder\Uninstall.exe"
-        DetailPrint "Removing the earlier installation in $EarlierFolder"
+        DetailPrint "$(RemovingEarlier)"
         ReadRegStr $FoldersMade SHCTX "${UNINSTALL_KEY}" "FoldersMade"
         ExecWait '"$EarlierFolder\Uninstall.exe" /S /$Scope _?=$EarlierFolder' $0
         ${If} $0 != 0
             Push "The earlier installation in $EarlierFolder could not be removed (exit code $0)."
             Call WriteErrorLine
+            DetailPrint "$(EarlierNotRemoved)"
             MessageBox MB_OK|MB_ICONSTOP "$(EarlierNotRemoved)" /SD IDOK
             SetErrorLevel ${SETUP_FAILED}
             Abort
@@ -430,11 +625,20 @@ Section
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${LISTES_PUBLISHER}"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\listes.exe"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-    WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
-    WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+    ; With _?=, the uninstaller runs where it is and ends only when it has done its work (its
+    ; own copy in a temporary folder does it); without, it would copy itself and end at once.
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe" _?=$INSTDIR'
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S _?=$INSTDIR'
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
-    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+    ; In KiB, of this installation's files alone: the folder may hold others.
+    StrCpy $0 0
+    !insertmacro ADD_FILE_SIZE listes.exe
+    !insertmacro ADD_FILE_SIZE README.txt
+    !insertmacro ADD_FILE_SIZE LICENSE.txt
+    !insertmacro ADD_FILE_SIZE Uninstall.exe
+    IntOp $0 $0 + 512
+    IntOp $0 $0 / 1024
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
 
     ; The silent installer has not been through the page: its folder, or the default one.
@@ -451,6 +655,13 @@ Section
 SectionEnd
 
 Function un.onInit
+    ; Started in place, as the uninstall entry's commands start it (with _?=, so that whoever
+    ; starts them waits for the end): a copy in a temporary folder does the work, since a
+    ; running program cannot remove its own file, and this one ends with its exit code.
+    ${If} "$EXEDIR" == "$INSTDIR"
+        Call un.RunCopy
+    ${EndIf}
+
     ; The scope: as given, else the one whose uninstall key names this folder.
     ${GetParameters} $0
     StrCpy $Scope CurrentUser
@@ -506,7 +717,38 @@ Section Uninstall
     Delete "$INSTDIR\listes.exe"
     Delete "$INSTDIR\README.txt"
     Delete "$INSTDIR\LICENSE.txt"
+    ; Started in place, Uninstall.exe runs until this copy ends: it cannot be deleted, but it can
+    ; be moved, on the same drive, into this copy's temporary folder, which the system clears.
+    ClearErrors
     Delete "$INSTDIR\Uninstall.exe"
+    ${If} ${Errors}
+        ClearErrors
+        Rename "$INSTDIR\Uninstall.exe" "$EXEDIR\Uninstall-in-place.exe"
+    ${EndIf}
+    ${If} ${Errors}
+        ; Where the file cannot be moved alone (under Wine), its folder can, once it holds
+        ; nothing else.
+        StrCpy $0 ""
+        FindFirst $1 $2 "$INSTDIR\*.*"
+        ${DoWhile} $2 != ""
+            ${If} $2 != "."
+            ${AndIf} $2 != ".."
+            ${AndIf} $2 != "Uninstall.exe"
+                StrCpy $0 $2
+            ${EndIf}
+            FindNext $1 $2
+        ${Loop}
+        FindClose $1
+        ClearErrors
+        ${If} $0 == ""
+            Rename "$INSTDIR" "$EXEDIR\in-place"
+        ${Else}
+            SetErrors
+        ${EndIf}
+    ${EndIf}
+    ${If} ${Errors}
+        Delete /REBOOTOK "$INSTDIR\Uninstall.exe"
+    ${EndIf}
     StrCpy $0 "$INSTDIR"
     StrCpy $1 $FoldersMade
     Call un.RemoveFolders

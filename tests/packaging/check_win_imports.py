@@ -18,6 +18,9 @@ SHIPPED_WITH_WINDOWS = {
     "comctl32.dll",  # common controls 6
     "msvcrt.dll",  # the C run-time that mingw-w64 builds on
     "advapi32.dll",  # the random guard of the stack protector
+    "oleacc.dll",  # the edit box's accessible name
+    "ole32.dll",  # the COM that the accessible object lives in
+    "oleaut32.dll",  # the accessible name's string
 }
 HARDENING = ("DYNAMIC_BASE", "NX_COMPAT", "HIGH_ENTROPY_VA")
 

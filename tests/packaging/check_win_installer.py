@@ -6,14 +6,17 @@ Start-menu folder of its own: the silent install (/S) puts the program, its text
 uninstaller there, one shortcut in that Start-menu folder and a complete uninstall entry in that
 scope's registry, and nothing else; the shortcut starts the installed program; the same and the
 newer installer, without switches, find that installation and replace it in place; one that finds
-the program running refuses and changes nothing; the entry's quiet uninstall leaves the files and
-the registry keys as they were before. A failure leaves the prefix, and a screenshot where a
-window was awaited, in WORK_DIR.
+the program running refuses and changes nothing, as does the quiet uninstall (exit code 2), and
+an older installer, silent, over a newer installation (exit code 3); the entry's quiet uninstall
+returns only once it has put the files and the registry keys back as they were before. Installed
+by /D= into a folder that holds another file, EstimatedSize counts the installed files alone.
+A failure leaves the prefix, and a screenshot where a window was awaited, in WORK_DIR.
 
     check_win_installer.py BUILD_DIR VERSION WORK_DIR [DRIVER.exe]
 
-With the Windows end-to-end tests' driver (listes_driver.exe), once more through the pages,
-in French.
+With the Windows end-to-end tests' driver (listes_driver.exe), once more through the pages, in
+French, with their texts and Parcourir; the newer installer's first page over that installation,
+and the uninstaller's pages.
 """
 import json
 import os
@@ -21,6 +24,7 @@ import re
 import shutil
 import subprocess
 import sys
+import time
 from pathlib import Path
 
 # The end-to-end tests' packages (tests/e2e, on the import path that CTest gives): the layout
@@ -40,8 +44,10 @@ REGISTRY = [r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall",
             r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall",
             r"HKCU\Software\Listes", r"HKLM\Software\Listes"]
 SCOPES = {"CurrentUser": "HKCU", "AllUsers": "HKLM"}
-# The installer's exit code when it could change nothing.
+# The installer's exit codes when it could change nothing, and when a newer version is there.
 SETUP_FAILED = 2
+SETUP_DOWNGRADE = 3
+SETUP_BESIDE_MSI = 4
 
 
 def wait_until(condition, seconds, what):
@@ -94,19 +100,23 @@ def make_newer_installer(build, version, work):
 
 
 def check_setup_resources(setup, version):
-    """The installer's version resource, and a manifest that asks for no administrator rights:
-    elevation, when needed, is asked for by the installer itself."""
+    """The installer's version resource, in French and in English as listes.exe's, and a manifest
+    that asks for no administrator rights: elevation, when needed, is asked for by the installer
+    itself."""
     from check_win_resources import resource, version_node
-    (_, _, children), _ = version_node(resource(setup, 16, 1), 0)
-    strings = {}
-    for key, _, tables in children:
-        if key == "StringFileInfo":
-            for _, _, values in tables:
-                strings.update((k, v.decode("utf-16-le").rstrip("\0")) for k, v, _ in values)
     wanted = {"ProductName": "Listes", "ProductVersion": version, "CompanyName": PUBLISHER}
-    got = {name: strings.get(name) for name in wanted}
-    if got != wanted:
-        raise Failure(f"{setup.name}'s version resource gives {got}, not {wanted}")
+    # One resource for each language, which Windows chooses from.
+    for language in (1036, 1033):  # French, English
+        (_, _, children), _ = version_node(resource(setup, 16, 1, language=language), 0)
+        strings = {}
+        for key, _, tables in children:
+            if key == "StringFileInfo":
+                for _, _, values in tables:
+                    strings.update((k, v.decode("utf-16-le").rstrip("\0")) for k, v, _ in values)
+        got = {name: strings.get(name) for name in wanted}
+        if got != wanted:
+            raise Failure(f"{setup.name}'s version resource in language {language} gives {got}, "
+                          f"not {wanted}")
     manifest = resource(setup, 24, 1).decode()
     if 'level="asInvoker"' not in manifest:
         raise Failure(f"{setup.name}'s manifest asks for more than the invoker's rights")
@@ -217,7 +227,8 @@ def check_installed(wine, build, scope, version, before, folder=FOLDER, menu=STA
     uninstaller = f'"{folder}\\Uninstall.exe"'
     wanted = {"DisplayName": "Listes", "DisplayVersion": version, "Publisher": PUBLISHER,
               "DisplayIcon": folder + r"\listes.exe", "InstallLocation": folder,
-              "UninstallString": uninstaller, "QuietUninstallString": uninstaller + " /S",
+              "UninstallString": f"{uninstaller} _?={folder}",
+              "QuietUninstallString": f"{uninstaller} /S _?={folder}",
               "NoModify": 1, "NoRepair": 1, "StartMenuFolder": menu,
               "FoldersMade": folder.split("\\")[0] + "\\" + made[0].replace("/", "\\")}
     for root in SCOPES.values():
@@ -293,20 +304,121 @@ def check_upgrade_refused_while_running(wine, work, setup):
     close_program(wine, pid)
 
 
-def uninstall(wine, scope, folder=FOLDER):
-    """Runs the entry's QuietUninstallString; the uninstaller copies itself to a temporary folder,
-    starts the copy and ends at once: waits for the key and the folder to go."""
+def check_downgrade_refused(wine, scope, setup, version, newer_version):
+    """The older installer, silent, over the newer installation: exit code SETUP_DOWNGRADE, a line
+    that names both versions, and the installation as it was."""
+    before = state(wine)
+    code, output = wine.run(*installer_command(setup, f"/{scope.upper()}"), check=False)
+    line = f"Listes {newer_version} is installed, newer than this installer's {version}"
+    if code != SETUP_DOWNGRADE or line not in output:
+        raise Failure(f"the silent downgrade ended with {code}, not {SETUP_DOWNGRADE}, and wrote "
+                      f"{output!r}")
+    if state(wine) != before:
+        raise Failure("the refused downgrade changed the installation")
+
+
+def quiet_uninstall(wine, scope):
+    """Runs the entry's QuietUninstallString as a deployment tool does, to its end:
+    (exit code, output, seconds)."""
     command = uninstall_entry(wine, SCOPES[scope])["QuietUninstallString"]
     program, switches = re.fullmatch(r'"([^"]+)"(.*)', command).groups()
-    wine.run("wine", program, *switches.split())
+    start = time.monotonic()
+    code, output = wine.run("wine", program, *switches.split(), check=False)
+    return code, output, time.monotonic() - start
 
-    def left():
-        return wine.unix_path(folder).exists() or uninstall_entry(wine, SCOPES[scope])
 
-    try:
-        wait_until(lambda: not left(), 60, "the uninstaller's end")
-    except Failure as failure:
-        raise Failure(f"{failure}: {folder} or the uninstall key is left") from None
+def uninstall(wine, scope, gone=FOLDER):
+    """The entry's quiet uninstall: once it has returned 0, the key and the folder or file gone
+    are gone."""
+    code, output, seconds = quiet_uninstall(wine, scope)
+    if code != 0:
+        raise Failure(f"the quiet uninstall ended with {code}: {output!r}")
+    if wine.unix_path(gone).exists() or uninstall_entry(wine, SCOPES[scope]):
+        raise Failure(f"the quiet uninstall returned after {seconds:.1f} s, leaving {gone} or "
+                      "the uninstall key")
+
+
+def check_uninstall_refused_while_running(wine, work, scope):
+    """The quiet uninstall while the program runs: exit code SETUP_FAILED, a line that says why,
+    and the installation as it was."""
+    wine.run("wine", "start", "/unix", str(wine.unix_path(FOLDER + r"\listes.exe")))
+    pid = program_window(wine, work)[1]
+    before = state(wine)
+    code, output, _ = quiet_uninstall(wine, scope)
+    if code != SETUP_FAILED or "is running" not in output:
+        raise Failure(f"the quiet uninstall with Listes running ended with {code}, not "
+                      f"{SETUP_FAILED}, and wrote {output!r}")
+    if state(wine) != before:
+        raise Failure("the quiet uninstall with Listes running changed the installation")
+    close_program(wine, pid)
+
+
+def check_folder_shared(wine, setup):
+    """Installed by /D= into a folder that holds a file of its own, verbatim: EstimatedSize counts
+    the installed files alone, and the quiet uninstall leaves that file where it was."""
+    folder = r"C:\deploy"
+    other = wine.unix_path(folder + r"\autre.dat")
+    other.parent.mkdir()
+    other.write_bytes(bytes(1 << 20))
+    wine.run(*installer_command(setup, "/CURRENTUSER", folder=folder))
+    entry = uninstall_entry(wine, "HKCU")
+    if entry["InstallLocation"] != folder:
+        raise Failure(f"/D={folder} installed into {entry['InstallLocation']}")
+    size = sum(wine.unix_path(folder + "\\" + name).stat().st_size for name in INSTALLED)
+    if abs(entry["EstimatedSize"] - size / 1024) > 1:
+        raise Failure(f"EstimatedSize is {entry['EstimatedSize']} KiB for the {size} bytes "
+                      f"installed beside another file")
+    uninstall(wine, "CurrentUser", folder + r"\listes.exe")
+    # Uninstall.exe, which the uninstall ran from, may be left for the next restart: Wine moves
+    # neither a running program's file nor a folder that holds another file.
+    left = sorted(path.name for path in other.parent.iterdir())
+    if left not in (["autre.dat"], ["Uninstall.exe", "autre.dat"]) or \
+            other.read_bytes() != bytes(1 << 20):
+        raise Failure(f"the uninstall left {folder} with {left}, not autre.dat as it was")
+    shutil.rmtree(other.parent)
+
+
+def msi_log(path):
+    """The text of msiexec's /l*v log, as Wine writes it: UTF-16 with its mark, or ANSI."""
+    data = path.read_bytes()
+    return data.decode("utf-16") if data[:2] == b"\xff\xfe" else data.decode("cp1252")
+
+
+def check_one_package_at_a_time(wine, build, work, setup, version):
+    """The MSI over the installer's installation for all users, and the installer over the MSI's,
+    are refused with a message that names the one to uninstall first, and change nothing."""
+    msi = wine.windows_path(build / f"listes-{version}-win64.msi")
+    log = work / "msi.log"
+    before = state(wine)
+    wine.run(*installer_command(setup, "/ALLUSERS"))
+    installed = state(wine)
+    code, _ = wine.run("wine", "msiexec", "/i", msi, "/qn", "/l*v", wine.windows_path(log),
+                       check=False)
+    # Windows Installer logs the condition's message; Wine's, only that the condition failed
+    # (Windows logs 3 for a failed action, Wine 0). check_win_msi.py reads the message.
+    if code == 0 or not re.search(r"LaunchConditions\. Return value [^1]", msi_log(log)):
+        raise Failure(f"the MSI over the installer's installation ended with {code}, and its log "
+                      "does not show its launch condition refusing")
+    if state(wine)[1] != installed[1] or uninstall_entry(wine, "HKLM") is None:
+        raise Failure("the refused MSI changed the uninstall entries")
+    uninstall(wine, "AllUsers", r"C:\Program Files\Listes")
+    # Windows Installer's own folder, which the refused MSI may have made, aside.
+    files, keys = state(wine)
+    if {path for path in files if not path.startswith("windows/Installer")} != before[0] or \
+            keys != before[1]:
+        check_back_as_before(wine, before)
+
+    wine.run("wine", "msiexec", "/i", msi, "/qn")
+    installed = state(wine)
+    code, output = wine.run(*installer_command(setup, "/ALLUSERS"), check=False)
+    if code != SETUP_BESIDE_MSI or "installed by its MSI package" not in output:
+        raise Failure(f"the installer over the MSI's installation ended with {code}, not "
+                      f"{SETUP_BESIDE_MSI}, and wrote {output!r}")
+    if state(wine) != installed:
+        raise Failure("the installer refused beside the MSI changed the installation")
+    wine.run("wine", "msiexec", "/x", msi, "/qn")
+    if uninstall_entry(wine, "HKLM") is not None:
+        raise Failure("the MSI's uninstall left the installer's uninstall entry")
 
 
 def check_back_as_before(wine, before):
@@ -337,46 +449,142 @@ def ask_driver(wine, driver, *command):
     return json.loads(lines[-1])
 
 
-def check_gui_install(wine, build, work, setup, version, driver):
-    """The installer's pages in French, each taken as it comes with Enter: for the current user,
-    into the default folder and Start-menu folder; the finish page's "Lancer Listes", ticked,
-    starts the program. The silent uninstall then leaves the prefix as it was."""
+# The French texts of the installer's pages, each page once: texts that must be shown there, whole.
+# {version}, {size} and {earlier} are filled in; every other text of the page may be NSIS's own.
+FRENCH_PAGES = [
+    ("welcome", ["Bienvenue dans l'installation de Listes {version}",
+                 "Listes {version} va être installé sur votre ordinateur.\r\n\r\n"
+                 "Cliquez sur Suivant pour continuer."]),
+    ("users", ["Utilisateurs", "Choisissez qui utilisera Listes.",
+               "Listes peut être installé pour vous uniquement, ou pour tous les utilisateurs "
+               "de cet ordinateur. Cliquez sur Suivant pour continuer.",
+               "Pour moi seulement",
+               "Pour tous les utilisateurs (droits d'administrateur nécessaires)"]),
+    ("folder", ["Choisissez le dossier d'installation",
+                "Listes va être installé dans le dossier ci-dessous. Pour l'installer ailleurs, "
+                "cliquez sur Parcourir et choisissez un autre dossier. Espace requis : {size} Ko.",
+                "P&arcourir..."]),
+    ("Start menu", ["Choisissez un dossier dans le menu Démarrer"]),
+    ("finish", ["Fin de l'installation de Listes", "Lancer Listes"]),
+]
+FRENCH_UPGRADE = ["Mise à jour de Listes {earlier} vers {version}",
+                  "Listes {earlier}, installé dans {folder}, va être remplacé par Listes "
+                  "{version}.\r\n\r\nCliquez sur Suivant pour continuer."]
+FRENCH_UNINSTALL = ["Désinstaller Listes", "Dossier :"]
+# What no page may show: the older wording.
+FRENCH_NEVER = re.compile(r"fichiers système|Choix entre|Recommencer|\d\.\d K")
+# Parcourir: the folder typed before it, the folder chosen in its box (the same one), and the
+# folder that the page then shows. (A folder chosen that ends in Listes keeps its name alone on
+# Windows; Wine's box does not give NSIS the chosen folder's name, so that it is not tried here.)
+BROWSED = [(r"C:\Parcourir", r"C:\Parcourir\Listes")]
+
+
+def wizard_window(wine, driver, exe, but=None):
+    """The visible dialog of the program exe, other than the window but, or None."""
+    found = [window for window in ask_driver(wine, driver, "windows")["windows"]
+             if window["exe"] == exe and window["class"] == "#32770" and window["hwnd"] != but]
+    return found[0] if found else None
+
+
+def page_texts(wine, driver, window):
+    """{text: hwnd} of the visible windows inside window."""
+    return {item["text"]: item["hwnd"] for item in
+            ask_driver(wine, driver, "texts", str(window["hwnd"]))["texts"]}
+
+
+def control(wine, driver, window, control_id, control_class):
+    found = [item["hwnd"] for item in
+             ask_driver(wine, driver, "texts", str(window["hwnd"]))["texts"]
+             if item["id"] == control_id and item["class"] == control_class]
+    if not found:
+        raise Failure(f"no {control_class} {control_id} in {window['text']!r}")
+    return found[0]
+
+
+def check_page(wine, driver, window, page, wanted, **values):
+    """Waits for the page's texts: every one of wanted, none of FRENCH_NEVER."""
+    wanted = [text.format(size="SIZE", **values) for text in wanted]
+    patterns = [re.compile(re.escape(text).replace("SIZE", r"\d+")) for text in wanted]
+
+    def shown():
+        texts = page_texts(wine, driver, window)
+        found = all(any(pattern.fullmatch(text) for text in texts) for pattern in patterns)
+        return texts if found else None
+
+    try:
+        texts = wait_until(shown, 30, f"the {page} page's French texts")
+    except Failure:
+        raise Failure(f"the {page} page shows {sorted(page_texts(wine, driver, window))}, "
+                      f"not all of {wanted}") from None
+    wrong = [text for text in texts if FRENCH_NEVER.search(text)]
+    if wrong:
+        raise Failure(f"the {page} page shows {wrong}")
+
+
+def check_browse(wine, driver, window, setup):
+    """Parcourir on the folder page, for each case of BROWSED; the page's folder is then put
+    back."""
+    edit = control(wine, driver, window, 1019, "Edit")
+    browse = control(wine, driver, window, 1001, "Button")
+    default = ask_driver(wine, driver, "text", str(edit))["text"]
+    for typed, wanted in BROWSED:
+        ask_driver(wine, driver, "settext", str(edit), typed)
+        ask_driver(wine, driver, "click", str(browse))
+        box = wait_until(lambda: wizard_window(wine, driver, setup.name, window["hwnd"]), 30,
+                         "Parcourir's box")
+        ask_driver(wine, driver, "click", str(control(wine, driver, box, 1, "Button")))
+        try:
+            wait_until(lambda: ask_driver(wine, driver, "text", str(edit))["text"] == wanted, 30,
+                       f"{wanted} in the folder page after Parcourir on {typed}")
+        except Failure as failure:
+            shown = ask_driver(wine, driver, "text", str(edit))["text"]
+            raise Failure(f"{failure}: the page shows {shown!r}") from None
+    ask_driver(wine, driver, "settext", str(edit), default)
+
+
+def check_gui_install(wine, build, work, setup, version, newer_setup, newer_version, driver):
+    """The installer's pages in French, each taken as it comes with Suivant and its texts
+    compared with FRENCH_PAGES: for the current user, into the default folder and Start-menu
+    folder, after Parcourir on the folder page; the finish page's "Lancer Listes", ticked, starts
+    the program. The newer installer then shows an upgrade, and is left at its first page; the
+    uninstaller, through the entry's UninstallString and its pages, leaves the prefix as it
+    was. Over a newer installation, the installer shows a box that names both versions."""
+    for typed, _ in BROWSED:
+        wine.unix_path(typed).mkdir(parents=True, exist_ok=True)
     before = state(wine)
-    installer = subprocess.Popen(["wine", str(setup)], env=french(wine, work),
+    environment = french(wine, work)
+    installer = subprocess.Popen(["wine", str(setup)], env=environment,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        def wizard():
-            found = [window for window in ask_driver(wine, driver, "windows")["windows"]
-                     if window["exe"] == setup.name and window["class"] == "#32770"]
-            return found[0] if found else None
-
-        window = wait_until(wizard, 30, "the installer's window")
-        if window["text"] != "Installation de Listes":
-            raise Failure(f"the installer's window is {window['text']!r}, not in French")
-        x_window = wait_until(lambda: subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--name", "^Installation de Listes$"],
-            env=wine.env, capture_output=True, text=True, timeout=30).stdout.split(), 30,
-            "the installer's X window")[0]
+        window = wait_until(lambda: wizard_window(wine, driver, setup.name), 30,
+                            "the installer's window")
+        if window["text"] != f"Installation de Listes {version}":
+            raise Failure(f"the installer's window is {window['text']!r}, not in French with "
+                          "its version")
 
         def next_button(focused=False):
-            """The text of the wizard's Next button (id 1), or None; focused: once it has the
+            """The wizard's Next button (id 1): (hwnd, text), or None; focused: once it has the
             focus."""
             box = ask_driver(wine, driver, "box", str(window["pid"]))["box"]
             if not box or (focused and box["focus_id"] != 1):
                 return None
-            return {button["id"]: button["text"] for button in box["buttons"]}.get(1)
+            return {button["id"]: (button["hwnd"], button["text"])
+                    for button in box["buttons"]}.get(1)
 
-        # Welcome, users and folder: Suivant, each key taken in turn on the page that the one
-        # before it opened; the Start-menu page: Installer; once installed, the finish page:
-        # Fermer.
-        wait_until(lambda: next_button(focused=True) == "&Suivant >", 30,
-                   "the welcome page's Suivant, focused")
-        for presses, button in ((3, "&Installer"), (1, "&Fermer"), (1, None)):
-            # xdotool complains on stderr of the focus, with no window manager: not a fault.
-            subprocess.run(["xdotool", "key", "--window", x_window] + ["Return"] * presses,
-                           env=wine.env, check=True, timeout=30, stderr=subprocess.DEVNULL)
-            if button:
-                wait_until(lambda: next_button() == button, 60, f"the button {button!r}")
+        def click_next(text):
+            """Waits for the Next button to read text, and clicks it."""
+            def button():
+                found = next_button()
+                return found[0] if found and found[1] == text else None
+            ask_driver(wine, driver, "click", str(wait_until(button, 60, f"the button {text!r}")))
+
+        wait_until(lambda: next_button(focused=True), 30, "the welcome page's Suivant, focused")
+        for page, wanted in FRENCH_PAGES:
+            check_page(wine, driver, window, page, wanted, version=version)
+            if page == "folder":
+                check_browse(wine, driver, window, setup)
+            button = {"Start menu": "&Installer", "finish": "&Fermer"}.get(page, "&Suivant >")
+            click_next(button)
         code = installer.wait(timeout=60)
         if code != 0:
             raise Failure(f"the installer ended with {code}")
@@ -389,8 +597,65 @@ def check_gui_install(wine, build, work, setup, version, driver):
         raise Failure(f"the installation for the current user went to {folder}")
     close_program(wine, program_window(wine, work, folder)[1])
     check_installed(wine, build, "CurrentUser", version, before, folder, "Listes")
-    uninstall(wine, "CurrentUser", folder)
+
+    # The newer installer's window and first page say that it upgrades.
+    upgrade = subprocess.Popen(["wine", str(newer_setup)], env=environment,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        window = wait_until(lambda: wizard_window(wine, driver, newer_setup.name), 30,
+                            "the newer installer's window")
+        if window["text"] != f"Installation de Listes {newer_version}":
+            raise Failure(f"the newer installer's window is {window['text']!r}")
+        check_page(wine, driver, window, "upgrade's welcome", FRENCH_UPGRADE,
+                   earlier=version, version=newer_version, folder=folder)
+    finally:
+        upgrade.kill()
+        upgrade.wait()
+
+    # What Settings > Apps starts, through its pages: Désinstaller, then Fermer.
+    command = uninstall_entry(wine, "HKCU")["UninstallString"]
+    program, switches = re.fullmatch(r'"([^"]+)"(.*)', command).groups()
+    uninstaller = subprocess.Popen(["wine", program, *switches.split()], env=environment,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        window = wait_until(lambda: wizard_window(wine, driver, "Uninstall.exe"), 30,
+                            "the uninstaller's window")
+        check_page(wine, driver, window, "uninstaller's", FRENCH_UNINSTALL)
+        for button in ("&Désinstaller", "&Fermer"):
+            click_next(button)
+        code = uninstaller.wait(timeout=60)
+        if code != 0:
+            raise Failure(f"the uninstaller ended with {code}")
+    finally:
+        if uninstaller.poll() is None:
+            uninstaller.kill()
+            uninstaller.wait()
     check_back_as_before(wine, before)
+
+    # The older installer by the mouse over the newer installation: a box that names both
+    # versions, then the exit code of a refused downgrade.
+    wine.run(*installer_command(newer_setup, "/CURRENTUSER"))
+    older = subprocess.Popen(["wine", str(setup)], env=environment,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        box = wait_until(lambda: wizard_window(wine, driver, setup.name), 30,
+                         "the downgrade's box")
+        shown = ask_driver(wine, driver, "box", str(box["pid"]))["box"]
+        wanted = (f"Une version plus récente de Listes, la {newer_version}, est déjà installée. "
+                  f"Ce programme d'installation contient la version {version}.")
+        if not shown or not (shown["text"] or "").startswith(wanted):
+            raise Failure(f"the downgrade's box says {shown and shown['text']!r}, not {wanted!r}")
+        ask_driver(wine, driver, "click", str(shown["buttons"][0]["hwnd"]))
+        code = older.wait(timeout=60)
+        if code != SETUP_DOWNGRADE:
+            raise Failure(f"the downgrade refused by the mouse ended with {code}")
+    finally:
+        if older.poll() is None:
+            older.kill()
+            older.wait()
+    uninstall(wine, "CurrentUser", uninstall_entry(wine, "HKCU")["InstallLocation"])
+    for typed, _ in reversed(BROWSED):
+        wine.unix_path(typed).rmdir()
 
 
 def check_scope(wine, build, work, scope, setup, version, newer_setup, newer_version):
@@ -405,8 +670,10 @@ def check_scope(wine, build, work, scope, setup, version, newer_setup, newer_ver
     for again, again_version in ((setup, version), (newer_setup, newer_version)):
         wine.run(*installer_command(again))
         check_installed(wine, build, scope, again_version, before)
+    check_downgrade_refused(wine, scope, setup, version, newer_version)
     if scope == "CurrentUser":
         check_upgrade_refused_while_running(wine, work, newer_setup)
+        check_uninstall_refused_while_running(wine, work, scope)
         check_installed(wine, build, scope, newer_version, before)
     uninstall(wine, scope)
     check_back_as_before(wine, before)
@@ -437,8 +704,11 @@ def main():
                 for scope in SCOPES:
                     check_scope(wine, build, work, scope, setup, version, newer_setup,
                                 newer_version)
+                check_folder_shared(wine, setup)
+                check_one_package_at_a_time(wine, build, work, setup, version)
                 if driver:
-                    check_gui_install(wine, build, work, setup, version, driver)
+                    check_gui_install(wine, build, work, setup, version, newer_setup,
+                                      newer_version, driver)
             finally:
                 wine.stop()
     except Failure as failure:
@@ -448,7 +718,8 @@ def main():
     shutil.rmtree(prefix)
     pages = ", and through its French pages" if driver else ""
     print(f"{setup.name}: installs for the current user and for all users{pages}, upgrades in "
-          "place, refuses to upgrade a running program, uninstalls cleanly")
+          "place, refuses to upgrade a running program, to downgrade and to install beside the "
+          "MSI, and is uninstalled cleanly before its quiet uninstall returns")
 
 
 if __name__ == "__main__":

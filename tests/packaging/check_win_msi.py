@@ -91,6 +91,22 @@ def check_package(msi, wxs):
                          ("ARPNOREPAIR", "1"), ("ARPPRODUCTICON", "listes.ico")):
         if properties.get(name) != wanted:
             raise Failure(f"{msi.name}: {name} is {properties.get(name)!r}, not {wanted!r}")
+    # The refusals' messages, in French with their accents (the package's code page is
+    # Windows-1252), and the installer's uninstall key, in both scopes, among the conditions.
+    conditions = subprocess.run(["msiinfo", "export", str(msi), "LaunchCondition"], check=True,
+                                capture_output=True, text=True).stdout
+    for wanted in ("Une version plus récente de Listes est déjà installée",
+                   "Listes est déjà installé par son programme d'installation",
+                   "NOT (LISTES_SETUP_ALLUSERS OR LISTES_SETUP_CURRENTUSER)"):
+        if wanted not in conditions:
+            raise Failure(f"{msi.name}'s launch conditions lack {wanted!r}:\n{conditions}")
+    searches = subprocess.run(["msiinfo", "export", str(msi), "RegLocator"], check=True,
+                              capture_output=True, text=True).stdout
+    for root in ("1", "2"):  # HKCU, HKLM
+        if not re.search(rf"^\S+\t{root}\tSoftware\\Microsoft\\Windows\\CurrentVersion\\"
+                         r"Uninstall\\Listes\tUninstallString\t18$", searches, re.M):
+            raise Failure(f"{msi.name} does not look for the installer's key in root {root}:\n"
+                          f"{searches}")
     summary = subprocess.run(["msiinfo", "suminfo", str(msi)], check=True, capture_output=True,
                              text=True).stdout
     if not re.search(r"^Template: x64;", summary, re.M):

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Reads the resources of the built Windows program back with icoutils: MAINICON is one 32 x 32
-image in 16 colours showing the XPM picture, the version resource carries the project's version
-and readable accented text, and the manifest asks for common controls 6, per-monitor DPI
-awareness and the invoker's rights.
+image in 16 colours showing the XPM picture, the version resource carries the project's version,
+the publisher that every package names and readable accented text, and the manifest asks for
+common controls 6, per-monitor DPI awareness and the invoker's rights.
 
     check_win_resources.py PROGRAM.exe VERSION PICTURE.xpm FOUR_PARTS
 
@@ -15,6 +15,8 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 from pathlib import Path
+
+from wine_prefix import PUBLISHER
 
 RT_ICON_GROUP, RT_VERSION, RT_MANIFEST = 14, 16, 24
 WINDOWS_10 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
@@ -34,8 +36,10 @@ def check(condition, message):
         failures.append(message)
 
 
-def resource(exe, kind, name, raw=True):
+def resource(exe, kind, name, raw=True, language=None):
     command = ["wrestool", "-x", f"--type={kind}", f"--name={name}", str(exe)]
+    if language is not None:
+        command.insert(-1, f"--language={language}")
     if raw:
         command.insert(2, "--raw")
     data = subprocess.run(command, check=True, capture_output=True).stdout
@@ -106,6 +110,7 @@ def check_version(exe, version, parts):
     for name in ("FileVersion", "ProductVersion"):
         check(strings.get(name) == version, f"{name} is {strings.get(name)!r}, not {version!r}")
     check(strings.get("ProductName") == "Listes", f"ProductName is {strings.get('ProductName')!r}")
+    check(strings.get("CompanyName") == PUBLISHER, f"CompanyName is {strings.get('CompanyName')!r}")
     check(strings.get("OriginalFilename") == "listes.exe",
           f"OriginalFilename is {strings.get('OriginalFilename')!r}")
     # UTF-8 read in another code page shows as "Â©".

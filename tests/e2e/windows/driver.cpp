@@ -16,6 +16,10 @@
 //                                 icon, owner, buttons
 //   focus HWND                    the focus and the active window of HWND's thread
 //   text HWND                     the text of a window (WM_GETTEXT, any length)
+//   texts HWND                    the visible windows inside a window, at any depth, in Z
+//                                 order: hwnd, class, id, text
+//   settext HWND TEXT             sends WM_SETTEXT to a window (an edit box then notifies its
+//                                 parent of the change, as when the user types)
 //   accessible HWND               what screen readers read of a window through the
 //                                 accessibility interface (AccessibleObjectFromWindow): for its
 //                                 client object and its window object, the name, role, state
@@ -673,6 +677,29 @@ bool Run(const std::vector<std::wstring> &args)
         } else if (command == L"text") {
             Need(args, 1);
             json.Key("text").String(TextOf(ParseHandle(args[1])));
+        } else if (command == L"texts") {
+            Need(args, 1);
+            json.Key("texts").Begin('[');
+            EnumChildWindows(
+                ParseHandle(args[1]),
+                [](HWND child, LPARAM param) -> BOOL {
+                    if (IsWindowVisible(child)) {
+                        Json &out = *reinterpret_cast<Json *>(param);
+                        out.Begin('{');
+                        out.Key("hwnd").Handle(child);
+                        out.Key("class").String(ClassOf(child));
+                        out.Key("id").Number(GetDlgCtrlID(child));
+                        out.Key("text").String(TextOf(child));
+                        out.End('}');
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&json));
+            json.End(']');
+        } else if (command == L"settext") {
+            Need(args, 2);
+            json.Key("set").Bool(SendMessageW(ParseHandle(args[1]), WM_SETTEXT, 0,
+                                              reinterpret_cast<LPARAM>(args[2].c_str())) != FALSE);
         } else if (command == L"accessible") {
             Need(args, 1);
             Accessible(json, ParseHandle(args[1]));
