@@ -26,8 +26,12 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i.86)$")
 endif()
 add_link_options(LINKER:-z,relro,-z,now)
 # The checked functions need the optimiser, and the sanitizers and the fuzzer intercept the
-# same functions themselves.
+# same functions themselves. LISTES_FORTIFIED says, as a generator expression (1 or 0), whether
+# the build type being built has them, for the checks of the packaged program.
 if(NOT LISTES_SANITIZE AND NOT LISTES_FUZZ)
-    add_compile_options($<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>
-        $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+    set(LISTES_FORTIFIED "$<NOT:$<CONFIG:Debug>>")
+    add_compile_options($<${LISTES_FORTIFIED}:-U_FORTIFY_SOURCE>
+        $<${LISTES_FORTIFIED}:-D_FORTIFY_SOURCE=2>)
+else()
+    set(LISTES_FORTIFIED 0)
 endif()

@@ -3,11 +3,21 @@
 # control-flow protection of our own code. The linker leaves the program without the note that
 # hardening-check reads for the latter, since Debian 12's C start files (Scrt1.o, crti.o, crtn.o)
 # lack it, as they do for every program linked there; the marks are looked for in main instead.
-#   check_hardening.sh PROGRAM
+#   check_hardening.sh PROGRAM fortify|nofortify
+# nofortify: the build type has no checked functions (a Debug build), which are not looked for.
 set -euo pipefail
 program=$1
+options=(--nocfprotection)
+case ${2-} in
+fortify) ;;
+nofortify) options+=(--nofortify) ;;
+*)
+    echo "usage: $0 PROGRAM fortify|nofortify" >&2
+    exit 2
+    ;;
+esac
 
-hardening-check --nocfprotection "$program"
+hardening-check "${options[@]}" "$program"
 first=$(objdump -d --no-show-raw-insn --disassemble=main "$program" |
     awk '/<main>:/ {getline; print $2; exit}')
 if [ "$first" != endbr64 ]; then

@@ -2,9 +2,18 @@
 # Installs the build into a scratch prefix and builds the Debian package from it, then checks
 # that both hold the program, its desktop entry, icons, AppStream data, manual pages and
 # copyright, that the package depends on nothing but Debian's Qt 6 packages and the C and C++
-# run-time they rest on, and that lintian finds no error and no warning in it.
-#   check_package.sh BUILD_DIR
+# run-time they rest on, and that lintian finds no error and no warning in it, nor the program
+# less hardened than the build type promises.
+#   check_package.sh BUILD_DIR fortify|nofortify
+# nofortify: the build type has no checked functions (a Debug build), which lintian may miss.
 set -euo pipefail
+case ${2-} in
+fortify | nofortify) fortify=$2 ;;
+*)
+    echo "usage: $0 BUILD_DIR fortify|nofortify" >&2
+    exit 2
+    ;;
+esac
 build=$(cd "$1" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -80,6 +89,10 @@ if ! report=$(lintian "${lintian_options[@]}" "$deb" 2>&1); then
     fail "lintian found errors or warnings"
 fi
 [ -z "$report" ] || echo "$report"
-! grep -q ' hardening-' <<<"$report" || fail "lintian finds the program less hardened than Debian's own"
+hardening=$(grep -o ' hardening-[a-z-]*' <<<"$report" || true)
+if [ "$fortify" = nofortify ]; then
+    hardening=$(grep -v ' hardening-no-fortify-functions$' <<<"$hardening" || true)
+fi
+[ -z "$hardening" ] || fail "lintian finds the program less hardened than Debian's own:$hardening"
 
 echo "$(basename "$deb"): everything in place, hardened, and lintian finds no error and no warning"
