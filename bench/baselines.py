@@ -14,6 +14,7 @@ import pathlib
 import sys
 
 import uiform
+from uilayout import cpp_string, write_if_changed
 
 QT = """// Made from {source} at build time: the yardstick of bench/startup, a plain Qt Widgets
 // program with the same window as listes, "{caption}" with its controls at the same places,
@@ -71,12 +72,6 @@ WEB = """<!DOCTYPE html>
 """
 
 
-def cpp_string(text):
-    """A C++ string literal of text in UTF-8, kept ASCII with octal escapes."""
-    return '"' + "".join(chr(byte) if 0x20 <= byte < 0x7F and chr(byte) not in '"\\'
-                         else f"\\{byte:03o}" for byte in text.encode("utf-8")) + '"'
-
-
 def style(rect):
     x, y, width, height = rect
     return f"left: {x}px; top: {y}px; width: {width}px; height: {height}px"
@@ -121,9 +116,7 @@ def main():
         print(f"{args.layout}: {error}", file=sys.stderr)
         return 1
     text = (qt if args.kind == "qt" else web)(form, args.layout.name)
-    if not args.output.exists() or args.output.read_text(encoding="utf-8") != text:
-        args.output.parent.mkdir(parents=True, exist_ok=True)
-        args.output.write_text(text, encoding="utf-8")
+    write_if_changed(args.output, text)
     return 0
 
 

@@ -35,6 +35,13 @@ def cpp_string(text):
     return '"' + "".join(out) + '"'
 
 
+def write_if_changed(path, text):
+    """Writes text to path only when it differs, so that an unchanged layout rebuilds nothing."""
+    if not path.exists() or path.read_text(encoding="utf-8") != text:
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(text, encoding="utf-8")
+
+
 def header(source_name, form):
     """The header that builds form (a uiform.Form), made from the file source_name."""
     class_name, form_name = form.class_name, form.name
@@ -86,10 +93,7 @@ def main():
     except LayoutError as error:
         print(f"{args.layout}: {error}", file=sys.stderr)
         return 1
-    # Rewritten only when it changes, so that an unchanged layout rebuilds nothing.
-    if not args.output.exists() or args.output.read_text(encoding="utf-8") != text:
-        args.output.parent.mkdir(parents=True, exist_ok=True)
-        args.output.write_text(text, encoding="utf-8")
+    write_if_changed(args.output, text)
     return 0
 
 
