@@ -18,6 +18,7 @@ With the Windows end-to-end tests' driver (listes_driver.exe), once more through
 French, with their texts and Parcourir; the newer installer's first page over that installation,
 and the uninstaller's pages.
 """
+import contextlib
 import json
 import os
 import re
@@ -56,6 +57,19 @@ def wait_until(condition, seconds, what):
         return wait_for(condition, what, seconds)
     except Timeout as timeout:
         raise Failure(str(timeout)) from None
+
+
+@contextlib.contextmanager
+def started(command, environment):
+    """Starts command under Wine, quietly, and ends it on the way out if it is still running."""
+    process = subprocess.Popen(["wine", *command], env=environment,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        yield process
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
 
 
 def make_installer(build, version, work):
@@ -553,9 +567,7 @@ def check_gui_install(wine, build, work, setup, version, newer_setup, newer_vers
         wine.unix_path(typed).mkdir(parents=True, exist_ok=True)
     before = state(wine)
     environment = french(wine, work)
-    installer = subprocess.Popen(["wine", str(setup)], env=environment,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
+    with started([str(setup)], environment) as installer:
         window = wait_until(lambda: wizard_window(wine, driver, setup.name), 30,
                             "the installer's window")
         if window["text"] != f"Installation de Listes {version}":
@@ -588,10 +600,6 @@ def check_gui_install(wine, build, work, setup, version, newer_setup, newer_vers
         code = installer.wait(timeout=60)
         if code != 0:
             raise Failure(f"the installer ended with {code}")
-    finally:
-        if installer.poll() is None:
-            installer.kill()
-            installer.wait()
     folder = uninstall_entry(wine, "HKCU")["InstallLocation"]
     if not re.fullmatch(r"C:\\users\\[^\\]+\\AppData\\Local\\Programs\\Listes", folder):
         raise Failure(f"the installation for the current user went to {folder}")
@@ -599,25 +607,18 @@ def check_gui_install(wine, build, work, setup, version, newer_setup, newer_vers
     check_installed(wine, build, "CurrentUser", version, before, folder, "Listes")
 
     # The newer installer's window and first page say that it upgrades.
-    upgrade = subprocess.Popen(["wine", str(newer_setup)], env=environment,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
+    with started([str(newer_setup)], environment):
         window = wait_until(lambda: wizard_window(wine, driver, newer_setup.name), 30,
                             "the newer installer's window")
         if window["text"] != f"Installation de Listes {newer_version}":
             raise Failure(f"the newer installer's window is {window['text']!r}")
         check_page(wine, driver, window, "upgrade's welcome", FRENCH_UPGRADE,
                    earlier=version, version=newer_version, folder=folder)
-    finally:
-        upgrade.kill()
-        upgrade.wait()
 
     # What Settings > Apps starts, through its pages: Désinstaller, then Fermer.
     command = uninstall_entry(wine, "HKCU")["UninstallString"]
     program, switches = re.fullmatch(r'"([^"]+)"(.*)', command).groups()
-    uninstaller = subprocess.Popen(["wine", program, *switches.split()], env=environment,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
+    with started([program, *switches.split()], environment) as uninstaller:
         window = wait_until(lambda: wizard_window(wine, driver, "Uninstall.exe"), 30,
                             "the uninstaller's window")
         check_page(wine, driver, window, "uninstaller's", FRENCH_UNINSTALL)
@@ -626,18 +627,12 @@ def check_gui_install(wine, build, work, setup, version, newer_setup, newer_vers
         code = uninstaller.wait(timeout=60)
         if code != 0:
             raise Failure(f"the uninstaller ended with {code}")
-    finally:
-        if uninstaller.poll() is None:
-            uninstaller.kill()
-            uninstaller.wait()
     check_back_as_before(wine, before)
 
     # The older installer by the mouse over the newer installation: a box that names both
     # versions, then the exit code of a refused downgrade.
     wine.run(*installer_command(newer_setup, "/CURRENTUSER"))
-    older = subprocess.Popen(["wine", str(setup)], env=environment,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
+    with started([str(setup)], environment) as older:
         box = wait_until(lambda: wizard_window(wine, driver, setup.name), 30,
                          "the downgrade's box")
         shown = ask_driver(wine, driver, "box", str(box["pid"]))["box"]
@@ -649,10 +644,6 @@ def check_gui_install(wine, build, work, setup, version, newer_setup, newer_vers
         code = older.wait(timeout=60)
         if code != SETUP_DOWNGRADE:
             raise Failure(f"the downgrade refused by the mouse ended with {code}")
-    finally:
-        if older.poll() is None:
-            older.kill()
-            older.wait()
     uninstall(wine, "CurrentUser", uninstall_entry(wine, "HKCU")["InstallLocation"])
     for typed, _ in reversed(BROWSED):
         wine.unix_path(typed).rmdir()
