@@ -15,9 +15,20 @@ target_sources(listes_core PRIVATE
     ${LISTES_WEB_DIR}/Dom.h
     ${PROJECT_SOURCE_DIR}/platform/PosixFiles.h ${PROJECT_SOURCE_DIR}/platform/PosixFiles.cpp)
 
+# What the page reads of the program's memory to show its list: the layout and the record of
+# allocations in C++, linked into the program (never the layer: it replaces operator new), and
+# their reader, added to the program's script. Also for the suite that tests them.
+set(LISTES_WEB_MEMORY ${LISTES_WEB_DIR}/Memory.h ${LISTES_WEB_DIR}/Memory.cpp)
+function(listes_web_memory target)
+    target_sources(${target} PRIVATE ${LISTES_WEB_MEMORY})
+    target_link_options(${target} PRIVATE "SHELL:--post-js ${LISTES_WEB_DIR}/memory.js")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${LISTES_WEB_DIR}/memory.js)
+endfunction()
+
 # The program, with its page.
 add_executable(listes src/main.cpp)
 target_link_libraries(listes PRIVATE listes_core)
+listes_web_memory(listes)
 set_target_properties(listes PROPERTIES SUFFIX ".js")
 # The HTML minifier of Debian's emscripten 3.1.6 cannot take our page, so the page is ours and
 # emscripten makes only the script and the WebAssembly. The script defines createListes, which
