@@ -39,7 +39,7 @@ target_link_options(listes PRIVATE
     -sENVIRONMENT=web -sFILESYSTEM=0 -sMODULARIZE=1 -sEXPORT_NAME=createListes
     -sEXIT_RUNTIME=1)
 
-foreach(file listes.html listes.css listes-start.js listes-embed.html)
+foreach(file listes.html listes.css listes-start.js listes-memoire.js listes-embed.html)
     configure_file(${LISTES_WEB_DIR}/${file} ${CMAKE_BINARY_DIR}/${file} COPYONLY)
 endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/packaging/listes.svg ${CMAKE_BINARY_DIR}/listes.svg
@@ -48,6 +48,7 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/listes.svg ${CMAKE_BINARY_DIR}/li
 # cmake --install: the files that a web server serves, side by side in one folder, with the
 # example of a course page that shows the page in a frame.
 install(FILES ${CMAKE_BINARY_DIR}/listes.html ${CMAKE_BINARY_DIR}/listes.css
-    ${CMAKE_BINARY_DIR}/listes-start.js $<TARGET_FILE:listes>
+    ${CMAKE_BINARY_DIR}/listes-start.js ${CMAKE_BINARY_DIR}/listes-memoire.js
+    $<TARGET_FILE:listes>
     $<TARGET_FILE_DIR:listes>/listes.wasm ${CMAKE_BINARY_DIR}/listes.svg
     ${CMAKE_BINARY_DIR}/listes-embed.html DESTINATION .)
