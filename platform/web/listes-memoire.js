@@ -17,7 +17,6 @@ var ListesMemoire = (function () {
   var program = null;  // the running program (its Module)
   var pending = false;
   var chain = null;  // as last read: {liste, size, addresses, values, links}
-  var before = new Map();  // address -> [value, next], as last read
   var fresh = new Set();  // addresses of the cells that the last action allocated
   var relinked = new Set();  // addresses of the cells whose Suivant it changed
   var released = [];  // [address, value] of the cells that it released
@@ -61,43 +60,84 @@ var ListesMemoire = (function () {
   }
 
   // Reads the chain; from the record of what was allocated and released since the last
-  // reading, marks what the action did. marks false: a fresh start, nothing marked.
+  // reading, marks what the action did, against the chain as last read. marks false: a fresh
+  // start, nothing marked. The cells of the last reading are looked up by address only when
+  // the record or the links call for it, so that an event that changes nothing costs one
+  // reading and one comparison.
   function read(marks) {
     var memory = program.listesMemory;
     var record = memory.take();
     var now = memory.read();
+    var previous = marks ? chain : null;
     fresh = new Set();
     relinked = new Set();
     released = [];
-    if (marks && before.size + now.addresses.length > 0) {
-      var allocated = new Set();
-      var gone = new Set();
-      record.entries.forEach(function (entry) {
-        var address = entry[0];
-        if (!entry[1]) {
-          allocated.add(address);
-        } else {
-          allocated.delete(address);
-          // A cell of the chain as last read, released: its first release is the cell's.
-          if (before.has(address) && !gone.has(address)) {
-            gone.add(address);
-            released.push([address, before.get(address)[0]]);
-          }
-        }
-      });
+    chain = now;
+    if (!previous)
+      return false;
+    // Where a cell was in the last reading: at hint, where the cells that an action did not
+    // touch are found as the new chain is walked; else searched for, and once many are
+    // searched for, looked up in an index of them all.
+    var index = null;
+    var searches = 0;
+    var lookup = function (address, hint) {
+      if (previous.addresses[hint] === address)
+        return hint;
+      if (!index && ++searches <= 32) {
+        var found = previous.addresses.indexOf(address);
+        return found < 0 ? undefined : found;
+      }
+      if (!index) {
+        index = new Map();
+        for (var k = 0; k < previous.addresses.length; ++k)
+          index.set(previous.addresses[k], k);
+      }
+      return index.get(address);
+    };
+    var allocated = new Set();
+    var gone = new Set();
+    record.entries.forEach(function (entry) {
+      var address = entry[0];
+      if (!entry[1]) {
+        allocated.add(address);
+        return;
+      }
+      allocated.delete(address);
+      // A cell of the chain as last read, released: its first release is the cell's.
+      var k = gone.has(address) ? undefined : lookup(address, -1);
+      if (k !== undefined) {
+        gone.add(address);
+        released.push([address, previous.values[k]]);
+      }
+    });
+    if (allocated.size > 0 || !same(previous, now)) {
+      var hint = 0;
       for (var i = 0; i < now.addresses.length; ++i) {
         var address = now.addresses[i];
-        if (allocated.has(address))
+        if (allocated.has(address)) {
           fresh.add(address);
-        else if (before.has(address) && before.get(address)[1] !== now.links[i])
-          relinked.add(address);
+        } else {
+          var k = lookup(address, hint);
+          if (k !== undefined) {
+            hint = k + 1;
+            if (previous.links[k] !== now.links[i])
+              relinked.add(address);
+          }
+        }
       }
     }
-    chain = now;
-    before = new Map();
-    for (var j = 0; j < now.addresses.length; ++j)
-      before.set(now.addresses[j], [now.values[j], now.links[j]]);
     return fresh.size + released.length + relinked.size > 0;
+  }
+
+  // Whether two readings are the same chain: the same cells with the same links.
+  function same(a, b) {
+    if (a.liste !== b.liste || a.addresses.length !== b.addresses.length)
+      return false;
+    for (var i = 0; i < a.addresses.length; ++i) {
+      if (a.addresses[i] !== b.addresses[i] || a.links[i] !== b.links[i])
+        return false;
+    }
+    return true;
   }
 
   function announce() {
@@ -257,7 +297,7 @@ var ListesMemoire = (function () {
       if (!e)
         return;
       program = module;
-      before = new Map();
+      chain = null;
       // Not offered in a course page's frame yet: there Tab goes from the pane's button
       // straight on to the course page.
       e.button.hidden = window.self !== window.top;
