@@ -150,18 +150,27 @@ var ListesMemoire = (function () {
                                      'cellules lib\u00e9r\u00e9es'));
     if (relinked.size)
       parts.push(plural(relinked.size, 'lien modifi\u00e9', 'liens modifi\u00e9s'));
+    // Set again even when the same: each action is announced.
     elements.status.textContent = parts.join(', ');
+  }
+
+  // Sets an element's text where it changed: an unchanged view costs the page no layout.
+  function setText(element, text) {
+    if (element.textContent !== text)
+      element.textContent = text;
   }
 
   function draw() {
     var e = elements;
     var n = chain.addresses.length;
-    e.liste.textContent = 'Liste : ' + hex(chain.liste);
-    e.resume.textContent = plural(n, 'cellule', 'cellules') + ', ' +
-                           plural(n * chain.size, 'octet', 'octets');
-    e.list.style.height = n * ROW + 'px';
-    e.list.replaceChildren();
+    setText(e.liste, 'Liste : ' + hex(chain.liste));
+    setText(e.resume, plural(n, 'cellule', 'cellules') + ', ' +
+                      plural(n * chain.size, 'octet', 'octets'));
+    if (e.list.style.height !== n * ROW + 'px')
+      e.list.style.height = n * ROW + 'px';
     drawRows();
+    if (released.length === 0 && e.released.childElementCount === 0)
+      return;
     e.released.replaceChildren.apply(e.released, released.map(function (cell) {
       var item = document.createElement('li');
       item.textContent = 'Cellule ' + hex(cell[0]) + ' lib\u00e9r\u00e9e (valeur ' + cell[1] + ')';
@@ -190,21 +199,42 @@ var ListesMemoire = (function () {
     var n = chain.addresses.length;
     var first = Math.max(0, Math.floor(e.window.scrollTop / ROW) - MORE);
     var last = Math.min(n, Math.ceil((e.window.scrollTop + e.window.clientHeight) / ROW) + MORE);
+    // Each row is known by the chain's length, its place and what it says; rows that are
+    // there already stay.
+    var there = new Map();
+    Array.from(e.list.children).forEach(function (item) { there.set(item.dataset.key, item); });
     var rows = [];
-    for (var i = first; i < last; ++i)
-      rows.push(row(i, n));
-    e.list.replaceChildren.apply(e.list, rows);
+    var kept = 0;
+    for (var i = first; i < last; ++i) {
+      var key = n + ' ' + i + ' ' + name(i);
+      var item = there.get(key);
+      if (item)
+        ++kept;
+      rows.push(item || row(i, n, key));
+    }
+    if (kept !== rows.length || kept !== e.list.childElementCount)
+      e.list.replaceChildren.apply(e.list, rows);
+  }
+
+  // What a screen reader says of cell i: the sentence and the marks of the last action.
+  function name(i) {
+    var text = sentence(i);
+    if (fresh.has(chain.addresses[i]))
+      text += ', nouvelle';
+    if (relinked.has(chain.addresses[i]))
+      text += ', lien modifi\u00e9';
+    return text;
   }
 
   // A cell: its address, Valeur and Suivant in a box, an arrow to the next, and what the last
   // action did to it; its name for a screen reader, the sentence and the marks.
-  function row(i, n) {
+  function row(i, n, key) {
     var address = chain.addresses[i];
     var item = document.createElement('li');
+    item.dataset.key = key;
     item.style.top = i * ROW + 'px';
     item.setAttribute('aria-setsize', n);
     item.setAttribute('aria-posinset', i + 1);
-    var name = sentence(i);
     var box = document.createElement('span');
     box.className = 'boite';
     box.setAttribute('aria-hidden', 'true');
@@ -226,10 +256,9 @@ var ListesMemoire = (function () {
         tag.setAttribute('aria-hidden', 'true');
         tag.textContent = mark[1];
         item.appendChild(tag);
-        name += ', ' + mark[1];
       }
     });
-    item.setAttribute('aria-label', name);
+    item.setAttribute('aria-label', name(i));
     return item;
   }
 
@@ -285,7 +314,7 @@ var ListesMemoire = (function () {
     if (read(true))
       announce();
     else
-      elements.status.textContent = '';
+      setText(elements.status, '');
     draw();
     performance.measure('listes-memoire', {start: start});
   }
