@@ -7,7 +7,9 @@ form's outer edge; listes-web-sortie.png the form and the standard output pane u
 seven Voir on the empty list, the first 128 bytes written out. The whole page as users see it,
 after Ajouter, Insérer and Voir: listes-web-pc.png on a school PC (1024 x 620 pixels),
 listes-web-200.png on a 1366 x 768 laptop at 200 % zoom, listes-web-phone.png on a phone, and
-listes-web-cours-phone.png the example course page on a phone. It builds nothing: the page
+listes-web-cours-phone.png the example course page on a phone; listes-web-memoire.png the page
+on a wide screen with the list's memory beside the form, after Ajouter, Supprimer and
+Modifier. It builds nothing: the page
 folder is a web build (./test makes build-web/).
 """
 
@@ -65,6 +67,26 @@ def take_picture_with_pane(context, into):
     print(path)
 
 
+# The page on a wide screen with the list's memory shown beside the form, after Ajouter,
+# Supprimer and Modifier: Modifier's new cell and changed link marked, its released cell under
+# the chain.
+def take_picture_with_memory(context, into):
+    program = WebProgram(context.session, context.program_path, None,
+                         viewport={"width": 1600, "height": 820})
+    context.programs.append(program)
+    program.evaluate("document.getElementById('memoire-bouton').click()")
+    ajouter(program)
+    program.click("Supprimer")
+    program.click("Modifier")
+    wait_equal(lambda: program.evaluate(
+        "document.querySelector('#memoire .resume').textContent"), "10 cellules, 80 octets",
+        "the view after Modifier")
+    program.move_mouse(0, 0)
+    path = os.path.join(into, "listes-web-memoire.png")
+    program.screenshot(path)
+    print(path)
+
+
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True, "touch": True}
 # The whole page in a viewport: the picture's name, the viewport, the page opened.
 SCREENS = [
@@ -115,6 +137,7 @@ def main():
             take_picture(context, os.path.abspath(options.into))
             take_picture_with_pane(context, os.path.abspath(options.into))
             take_screens(context, os.path.abspath(options.into))
+            take_picture_with_memory(context, os.path.abspath(options.into))
         finally:
             context.end()
 

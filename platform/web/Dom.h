@@ -44,6 +44,10 @@ void listes_dom_show_form(int form, int control);
 // the box closes.
 void listes_dom_error_box(const char *caption, const char *text);
 
+// An event has been handled: the handler of a button's click has returned. The page hears it
+// (so does the closing of the error box), for what follows the program's state.
+void listes_dom_event_handled();
+
 // Writes size bytes of UTF-8 to the page's console, as one message, and at the end of the
 // page's standard output pane, line ends as lines; a character cut at the end is kept for
 // the next write.

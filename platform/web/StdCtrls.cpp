@@ -19,13 +19,16 @@ std::map<int, TControl *> &Controls()
 
 } // namespace
 
-// The page reports each click of a button element here, by its handle.
+// The page reports each click of a button element here, by its handle, and hears when its
+// handler has returned.
 extern "C" EMSCRIPTEN_KEEPALIVE void ListesButtonClicked(int handle)
 {
     const auto found = Controls().find(handle);
     if (found != Controls().end())
-        if (auto *button = dynamic_cast<TButton *>(found->second))
+        if (auto *button = dynamic_cast<TButton *>(found->second)) {
             button->Click();
+            listes_dom_event_handled();
+        }
 }
 
 TControl::TControl(TForm *owner, std::unique_ptr<Impl> impl) : FImpl(std::move(impl))

@@ -247,13 +247,24 @@ var LibraryListesDom = {
     },
 
     // Closes the error box and gives the focus back at once: the box's close event comes
-    // later, after input that may have moved the focus since.
+    // later, after input that may have moved the focus since. The event that raised the box
+    // has then been handled.
     closeBox: function () {
       ListesDom.box.close();
       var target = ListesDom.returnFocus;
       ListesDom.returnFocus = null;
       if (target && target.isConnected)
         ListesDom.focus(target);
+      ListesDom.handled();
+    },
+
+    // An event has been handled: a button's handler has returned, or the error box that it
+    // raised has closed. The page that started the program may follow the program's state
+    // from there (Module.listesEventHandled); the program does not know who does.
+    handled: function () {
+      var hook = Module['listesEventHandled'];
+      if (hook)
+        hook();
     },
   },
 
@@ -391,6 +402,10 @@ var LibraryListesDom = {
     }
     box.querySelector('button').focus({preventScroll: true});
     ListesDom.placeBox(box);
+  },
+
+  listes_dom_event_handled: function () {
+    ListesDom.handled();
   },
 
   listes_dom_write_console: function (data, size) {

@@ -37,6 +37,9 @@ var Listes = (function () {
       line.hidden = false;
       document.title = 'Listes\u00a0: erreur';
       document.getElementById('sortie').hidden = true;
+      document.querySelectorAll('#memoire, #memoire-bouton').forEach(function (element) {
+        element.hidden = true;
+      });
       document.querySelectorAll('.form').forEach(function (form) { form.remove(); });
     });
   }
@@ -154,9 +157,17 @@ var Listes = (function () {
     pane.querySelector('pre').textContent = '';
     end.hidden = true;
     end.querySelector('span').textContent = '';
+    // The list's memory beside the form, when the page has it (listes-memoire.js).
+    var view = typeof ListesMemoire === 'object' ? ListesMemoire : null;
+    if (view)
+      view.detach();
     createListes({
       thisProgram: script.pathname,
       listesRestart: again,
+      listesEventHandled: function () {
+        if (view)
+          view.eventHandled();
+      },
       instantiateWasm: function (imports, receive) {
         WebAssembly.instantiate(module, imports).then(function (instance) {
           receive(instance, module);
@@ -167,11 +178,15 @@ var Listes = (function () {
         document.getElementById('etat').hidden = true;
         show(true);
         pane.hidden = false;
+        if (view)
+          view.attach(this);
       },
       // The end line comes into view with the focus on Relancer; its text is set once it is
       // shown, for screen readers to read it as a status that changes.
       onExit: function (code) {
         var button = end.querySelector('button');
+        if (view)
+          view.detach();
         show(false);
         end.hidden = false;
         document.title = 'Listes\u00a0: programme termin\u00e9';

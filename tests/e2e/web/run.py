@@ -14,8 +14,8 @@ import sys
 
 from common import cases_storm  # noqa: F401  (registers)
 from common.suite import main
-from web import (cases_actions, cases_keyboard_page, cases_page,  # noqa: F401  (register)
-                 cases_start, cases_start_page, cases_stdout, cases_window)
+from web import (cases_actions, cases_keyboard_page, cases_memory,  # noqa: F401  (register)
+                 cases_page, cases_start, cases_start_page, cases_stdout, cases_window)
 from web.session import PAGE, WebSession
 
 

@@ -1,0 +1,120 @@
+#include "Memory.h"
+
+#include "Chaines.h"
+#include "Unit1.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <iterator>
+#include <new>
+
+namespace {
+
+ListesAllocationRecord record;
+
+std::uint32_t Address(const void *p)
+{
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p));
+}
+
+void Note(std::uint32_t entry)
+{
+    if (record.count < std::size(record.entries))
+        record.entries[record.count++] = entry;
+    else
+        ++record.dropped;
+}
+
+// Every form of new and delete is replaced, so that all of them meet in malloc and free.
+void *Allocate(std::size_t size)
+{
+    void *p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    if (size == sizeof(TCellule))
+        Note(Address(p));
+    return p;
+}
+
+void Release(void *p) noexcept
+{
+    if (p == nullptr)
+        return;
+    Note(Address(p) | 1);
+    std::free(p);
+}
+
+void *AllocateOrNull(std::size_t size) noexcept
+{
+    try {
+        return Allocate(size);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const std::uint32_t *listes_memory_layout()
+{
+    static const std::uint32_t layout[] = {Address(&Liste), offsetof(TCellule, Valeur),
+                                           offsetof(TCellule, Suivant), sizeof(TCellule)};
+    return layout;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE ListesAllocationRecord *listes_memory_record()
+{
+    return &record;
+}
+
+void *operator new(std::size_t size)
+{
+    return Allocate(size);
+}
+
+void *operator new[](std::size_t size)
+{
+    return Allocate(size);
+}
+
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+    return AllocateOrNull(size);
+}
+
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept
+{
+    return AllocateOrNull(size);
+}
+
+void operator delete(void *p) noexcept
+{
+    Release(p);
+}
+
+void operator delete[](void *p) noexcept
+{
+    Release(p);
+}
+
+void operator delete(void *p, std::size_t) noexcept
+{
+    Release(p);
+}
+
+void operator delete[](void *p, std::size_t) noexcept
+{
+    Release(p);
+}
+
+void operator delete(void *p, const std::nothrow_t &) noexcept
+{
+    Release(p);
+}
+
+void operator delete[](void *p, const std::nothrow_t &) noexcept
+{
+    Release(p);
+}

@@ -1,0 +1,359 @@
+// The list's memory beside the form: the variable Liste and each cell of the list as they stand
+// in the running program's WebAssembly memory, read after each event that the program has
+// handled, at most once a frame. The reading is the program's script's (Module.listesMemory,
+// from memory.js): from Liste along Suivant, with the layout that the program gives. Nothing
+// here copies the list: the view keeps only what it read last, for what the next action
+// released (freed memory is never read) and for the links that it changed.
+//
+// Only the cells in view are in the document: the list is a window onto the chain, of the
+// chain's full height, whose rows are made as it scrolls.
+var ListesMemoire = (function () {
+  'use strict';
+  var ROW = 22;  // the height of a cell's row, in pixels (listes.css)
+  var MORE = 8;  // rows made beyond each end of the window
+  var GAP = 16;  // between the form and the view beside it, or the pane and the view under it
+  var WIDTH = 360;  // the view's width beside the form
+
+  var program = null;  // the running program (its Module)
+  var pending = false;
+  var chain = null;  // as last read: {liste, size, addresses, values, links}
+  var fresh = new Set();  // addresses of the cells that the last action allocated
+  var relinked = new Set();  // addresses of the cells whose Suivant it changed
+  var released = [];  // [address, value] of the cells that it released
+  var elements = null;
+
+  function $(selector) { return document.querySelector(selector); }
+
+  function hex(address) { return address === 0 ? 'nil' : '0x' + address.toString(16); }
+
+  function plural(n, one, many) { return n + ' ' + (n < 2 ? one : many); }
+
+  // «Cellule 3 à 0x11eb8 : valeur 4, suivante 0x11ec0»
+  function sentence(i) {
+    return 'Cellule ' + i + ' \u00e0 ' + hex(chain.addresses[i]) + ' : valeur ' +
+           chain.values[i] + ', suivante ' + hex(chain.links[i]);
+  }
+
+  function shown() { return elements !== null && !elements.section.hidden; }
+
+  function find() {
+    if (elements)
+      return elements;
+    var section = document.getElementById('memoire');
+    if (!section)
+      return null;
+    elements = {
+      section: section,
+      button: document.getElementById('memoire-bouton'),
+      liste: section.querySelector('.liste'),
+      resume: section.querySelector('.resume'),
+      window: section.querySelector('.cellules'),
+      list: section.querySelector('.cellules ol'),
+      released: section.querySelector('.liberees'),
+      status: section.querySelector('.annonce'),
+    };
+    elements.button.addEventListener('click', function () { show(elements.section.hidden); });
+    elements.window.addEventListener('scroll', drawRows);
+    elements.window.addEventListener('keydown', onKeyDown);
+    window.addEventListener('resize', function () { requestAnimationFrame(place); });
+    return elements;
+  }
+
+  // Reads the chain; from the record of what was allocated and released since the last
+  // reading, marks what the action did, against the chain as last read. marks false: a fresh
+  // start, nothing marked. The cells of the last reading are looked up by address only when
+  // the record or the links call for it, so that an event that changes nothing costs one
+  // reading and one comparison.
+  function read(marks) {
+    var memory = program.listesMemory;
+    var record = memory.take();
+    var now = memory.read();
+    var previous = marks ? chain : null;
+    fresh = new Set();
+    relinked = new Set();
+    released = [];
+    chain = now;
+    if (!previous)
+      return false;
+    // Where a cell was in the last reading: at hint, where the cells that an action did not
+    // touch are found as the new chain is walked; else searched for, and once many are
+    // searched for, looked up in an index of them all.
+    var index = null;
+    var searches = 0;
+    var lookup = function (address, hint) {
+      if (previous.addresses[hint] === address)
+        return hint;
+      if (!index && ++searches <= 32) {
+        var found = previous.addresses.indexOf(address);
+        return found < 0 ? undefined : found;
+      }
+      if (!index) {
+        index = new Map();
+        for (var k = 0; k < previous.addresses.length; ++k)
+          index.set(previous.addresses[k], k);
+      }
+      return index.get(address);
+    };
+    var allocated = new Set();
+    var gone = new Set();
+    record.entries.forEach(function (entry) {
+      var address = entry[0];
+      if (!entry[1]) {
+        allocated.add(address);
+        return;
+      }
+      allocated.delete(address);
+      // A cell of the chain as last read, released: its first release is the cell's.
+      var k = gone.has(address) ? undefined : lookup(address, -1);
+      if (k !== undefined) {
+        gone.add(address);
+        released.push([address, previous.values[k]]);
+      }
+    });
+    if (allocated.size > 0 || !same(previous, now)) {
+      var hint = 0;
+      for (var i = 0; i < now.addresses.length; ++i) {
+        var address = now.addresses[i];
+        if (allocated.has(address)) {
+          fresh.add(address);
+        } else {
+          var k = lookup(address, hint);
+          if (k !== undefined) {
+            hint = k + 1;
+            if (previous.links[k] !== now.links[i])
+              relinked.add(address);
+          }
+        }
+      }
+    }
+    return fresh.size + released.length + relinked.size > 0;
+  }
+
+  // Whether two readings are the same chain: the same cells with the same links.
+  function same(a, b) {
+    if (a.liste !== b.liste || a.addresses.length !== b.addresses.length)
+      return false;
+    for (var i = 0; i < a.addresses.length; ++i) {
+      if (a.addresses[i] !== b.addresses[i] || a.links[i] !== b.links[i])
+        return false;
+    }
+    return true;
+  }
+
+  function announce() {
+    var parts = [];
+    if (fresh.size)
+      parts.push(plural(fresh.size, 'nouvelle cellule', 'nouvelles cellules'));
+    if (released.length)
+      parts.push(fresh.size ? plural(released.length, 'lib\u00e9r\u00e9e', 'lib\u00e9r\u00e9es')
+                            : plural(released.length, 'cellule lib\u00e9r\u00e9e',
+                                     'cellules lib\u00e9r\u00e9es'));
+    if (relinked.size)
+      parts.push(plural(relinked.size, 'lien modifi\u00e9', 'liens modifi\u00e9s'));
+    // Set again even when the same: each action is announced.
+    elements.status.textContent = parts.join(', ');
+  }
+
+  // Sets an element's text where it changed: an unchanged view costs the page no layout.
+  function setText(element, text) {
+    if (element.textContent !== text)
+      element.textContent = text;
+  }
+
+  function draw() {
+    var e = elements;
+    var n = chain.addresses.length;
+    setText(e.liste, 'Liste : ' + hex(chain.liste));
+    setText(e.resume, plural(n, 'cellule', 'cellules') + ', ' +
+                      plural(n * chain.size, 'octet', 'octets'));
+    if (e.list.style.height !== n * ROW + 'px')
+      e.list.style.height = n * ROW + 'px';
+    drawRows();
+    if (released.length === 0 && e.released.childElementCount === 0)
+      return;
+    e.released.replaceChildren.apply(e.released, released.map(function (cell) {
+      var item = document.createElement('li');
+      item.textContent = 'Cellule ' + hex(cell[0]) + ' lib\u00e9r\u00e9e (valeur ' + cell[1] + ')';
+      return item;
+    }));
+  }
+
+  // The window scrolls from the keyboard by a row, a page, or to either end.
+  function onKeyDown(event) {
+    var w = elements.window;
+    var page = Math.max(ROW, w.clientHeight - ROW);
+    var to = {ArrowDown: w.scrollTop + ROW, ArrowUp: w.scrollTop - ROW,
+              PageDown: w.scrollTop + page, PageUp: w.scrollTop - page,
+              Home: 0, End: w.scrollHeight}[event.key];
+    if (to === undefined || event.altKey || event.ctrlKey || event.metaKey)
+      return;
+    event.preventDefault();
+    w.scrollTop = to;
+  }
+
+  // The rows in view, and a few beyond; the others are not in the document.
+  function drawRows() {
+    if (!chain || !shown())
+      return;
+    var e = elements;
+    var n = chain.addresses.length;
+    var first = Math.max(0, Math.floor(e.window.scrollTop / ROW) - MORE);
+    var last = Math.min(n, Math.ceil((e.window.scrollTop + e.window.clientHeight) / ROW) + MORE);
+    // Each row is known by the chain's length, its place and what it says; rows that are
+    // there already stay.
+    var there = new Map();
+    Array.from(e.list.children).forEach(function (item) { there.set(item.dataset.key, item); });
+    var rows = [];
+    var kept = 0;
+    for (var i = first; i < last; ++i) {
+      var key = n + ' ' + i + ' ' + name(i);
+      var item = there.get(key);
+      if (item)
+        ++kept;
+      rows.push(item || row(i, n, key));
+    }
+    if (kept !== rows.length || kept !== e.list.childElementCount)
+      e.list.replaceChildren.apply(e.list, rows);
+  }
+
+  // What a screen reader says of cell i: the sentence and the marks of the last action.
+  function name(i) {
+    var text = sentence(i);
+    if (fresh.has(chain.addresses[i]))
+      text += ', nouvelle';
+    if (relinked.has(chain.addresses[i]))
+      text += ', lien modifi\u00e9';
+    return text;
+  }
+
+  // A cell: its address, Valeur and Suivant in a box, an arrow to the next, and what the last
+  // action did to it; its name for a screen reader, the sentence and the marks.
+  function row(i, n, key) {
+    var address = chain.addresses[i];
+    var item = document.createElement('li');
+    item.dataset.key = key;
+    item.style.top = i * ROW + 'px';
+    item.setAttribute('aria-setsize', n);
+    item.setAttribute('aria-posinset', i + 1);
+    var box = document.createElement('span');
+    box.className = 'boite';
+    box.setAttribute('aria-hidden', 'true');
+    [hex(address), String(chain.values[i]), hex(chain.links[i])].forEach(function (text, k) {
+      var part = document.createElement('span');
+      part.className = ['adresse', 'valeur', 'suivant'][k];
+      part.textContent = text;
+      box.appendChild(part);
+    });
+    var arrow = document.createElement('span');
+    arrow.className = 'fleche';
+    arrow.setAttribute('aria-hidden', 'true');
+    arrow.textContent = i + 1 < n ? '\u2192' : '';
+    item.append(box, arrow);
+    [[fresh, 'nouvelle'], [relinked, 'lien modifi\u00e9']].forEach(function (mark) {
+      if (mark[0].has(address)) {
+        var tag = document.createElement('span');
+        tag.className = 'marque';
+        tag.setAttribute('aria-hidden', 'true');
+        tag.textContent = mark[1];
+        item.appendChild(tag);
+      }
+    });
+    item.setAttribute('aria-label', name(i));
+    return item;
+  }
+
+  // The button that shows and hides the view at the right end of the pane's title line. The
+  // view beside the form where the page is wide enough for both, else under the standard
+  // output's pane; never over the form.
+  function place() {
+    var e = find();
+    var form = document.querySelector('.form:not([hidden])');
+    var pane = document.getElementById('sortie');
+    if (!e || !form || pane.hidden)
+      return;
+    var f = form.getBoundingClientRect();
+    var p = pane.getBoundingClientRect();
+    var zoom = Number(document.body.style.zoom) || 1;
+    e.button.style.left = (scrollX + p.right) / zoom - e.button.offsetWidth + 'px';
+    e.button.style.top = (scrollY + p.top) / zoom + 'px';
+    if (e.section.hidden)
+      return;
+    var style = e.section.style;
+    var right = Math.max(f.right, p.right);
+    if ((right + GAP) / zoom + WIDTH <= document.documentElement.clientWidth / zoom) {
+      style.left = (scrollX + right) / zoom + GAP + 'px';
+      style.top = (scrollY + f.top) / zoom + 'px';
+      style.width = WIDTH + 'px';
+    } else {
+      style.left = (scrollX + p.left) / zoom + 'px';
+      style.top = (scrollY + p.bottom) / zoom + GAP + 'px';
+      style.width = p.width / zoom + 'px';
+    }
+  }
+
+  function show(on) {
+    var e = find();
+    e.section.hidden = !on;
+    e.button.textContent = on ? 'Masquer la m\u00e9moire' : 'Afficher la m\u00e9moire';
+    e.button.setAttribute('aria-expanded', String(on));
+    if (on && program) {
+      read(false);
+      elements.status.textContent = '';
+      place();
+      draw();
+    }
+  }
+
+  // Each refresh is timed in the page's performance timeline as "listes-memoire", which the
+  // developer tools show and bench/web_memory reads.
+  function refresh() {
+    pending = false;
+    if (!program || !shown())
+      return;
+    var start = performance.now();
+    if (read(true))
+      announce();
+    else
+      setText(elements.status, '');
+    draw();
+    performance.measure('listes-memoire', {start: start});
+  }
+
+  return {
+    // A program has started (after a restart, a new one): the view shows its list, unmarked.
+    attach: function (module) {
+      var e = find();
+      if (!e)
+        return;
+      program = module;
+      chain = null;
+      // Not offered in a course page's frame yet: there Tab goes from the pane's button
+      // straight on to the course page.
+      e.button.hidden = window.self !== window.top;
+      requestAnimationFrame(function () {
+        if (program !== module)
+          return;
+        if (shown()) {
+          read(false);
+          e.status.textContent = '';
+          draw();
+        }
+        place();
+      });
+    },
+    // The program has handled an event: the view is read again in the next frame.
+    eventHandled: function () {
+      if (pending || !program)
+        return;
+      pending = true;
+      requestAnimationFrame(refresh);
+    },
+    // The program has ended: what it leaves is no list any more.
+    detach: function () {
+      program = null;
+    },
+    place: place,
+    // The running program, for the page's tests and tools to read its memory themselves.
+    program: function () { return program; },
+  };
+})();

@@ -1,0 +1,293 @@
+"""The list's memory beside the form: after each action, what the view shows equals what the
+case reads itself from the program's WebAssembly memory (from Liste along Suivant, with the
+layout that the program exports), with the marks of what the action did; a released address
+handed back by the next allocation; a long list that keeps the document small; what a screen
+reader is told; the button that shows and hides the view; a restart."""
+
+from common.layout import LAYOUT
+from common.suite import case, check, equal
+from common.waits import wait_equal, wait_for
+
+SHOW = "Afficher la m\u00e9moire"
+HIDE = "Masquer la m\u00e9moire"
+REGION = "M\u00e9moire de la liste"
+
+# The chain as the case reads it itself: the program's exports and its heap, no script of the
+# page's.
+MEMORY = r"""
+(() => {
+    const program = ListesMemoire.program();
+    const heap = program.HEAPU32, signed = program.HEAP32;
+    const at = program._listes_memory_layout() >> 2;
+    const [liste, valeur, suivant, size] = [heap[at], heap[at + 1], heap[at + 2], heap[at + 3]];
+    const cells = [];
+    for (let a = heap[liste >> 2]; a !== 0 && cells.length < LIMIT; a = heap[(a + suivant) >> 2])
+        cells.push([a, signed[(a + valeur) >> 2], heap[(a + suivant) >> 2]]);
+    return {liste: heap[liste >> 2], size, cells};
+})()
+"""
+
+# What the view shows: its lines, the text of each cell's row in the document with its marks,
+# the released cells, the announcement, and the button.
+VIEW = r"""
+(() => {
+    const view = document.getElementById("memoire");
+    const button = document.getElementById("memoire-bouton");
+    const text = (e) => e.textContent.replace(/\u00a0/g, " ");
+    return {
+        shown: !view.hidden, button: button.textContent,
+        expanded: button.getAttribute("aria-expanded"),
+        liste: text(view.querySelector(".liste")),
+        summary: text(view.querySelector(".resume")),
+        rows: [...view.querySelectorAll(".cellules li")].map((li) => ({
+            index: Number(li.getAttribute("aria-posinset")) - 1,
+            name: li.getAttribute("aria-label"),
+            marks: [...li.querySelectorAll(".marque")].map((m) => m.textContent.trim()),
+        })),
+        released: [...view.querySelectorAll(".liberees li")].map(text),
+        announced: text(view.querySelector(".annonce")),
+        elements: document.getElementsByTagName("*").length,
+    };
+})()
+"""
+
+
+def memory(program, limit=1000):
+    return program.evaluate(MEMORY.replace("LIMIT", str(limit)))
+
+
+def view(program):
+    return program.evaluate(VIEW)
+
+
+def hexa(address):
+    return "nil" if address == 0 else f"0x{address:x}"
+
+
+def sentence(index, cell):
+    address, value, following = cell
+    return (f"Cellule {index} \u00e0 {hexa(address)} : valeur {value}, "
+            f"suivante {hexa(following)}")
+
+
+def click_button(program, element_id):
+    rect = program.evaluate(
+        "(() => { const r = document.getElementById(%r).getBoundingClientRect();"
+        " return [r.left, r.top, r.width, r.height]; })()" % element_id)
+    program.click_rect(rect)
+
+
+def shown_view(context):
+    program = context.start()
+    wait_for(lambda: view(program)["button"] == SHOW and
+             program.evaluate("!document.getElementById('memoire-bouton').hidden"),
+             "the button that shows the memory")
+    click_button(program, "memoire-bouton")
+    wait_equal(lambda: (view(program)["shown"], view(program)["button"],
+                        view(program)["expanded"]), (True, HIDE, "true"),
+               "the view shown, its button to hide it")
+    return program
+
+
+def expected_view(read, new=(), relinked=(), released=()):
+    """What the view must show of the chain read: every cell's sentence and marks (all rows,
+    which the cases keep short enough to be in view), the released cells' lines."""
+    cells = read["cells"]
+    rows = []
+    for i, cell in enumerate(cells):
+        marks = ((["nouvelle"] if cell[0] in new else []) +
+                 (["lien modifi\u00e9"] if cell[0] in relinked else []))
+        rows.append({"index": i, "name": ", ".join([sentence(i, cell)] + marks),
+                     "marks": marks})
+    return {"liste": f"Liste : {hexa(read['liste'])}",
+            "summary": f"{len(cells)} {'cellule' if len(cells) < 2 else 'cellules'}, "
+                       f"{len(cells) * read['size']} "
+                       f"{'octet' if len(cells) * read['size'] < 2 else 'octets'}",
+            "rows": rows,
+            "released": [f"Cellule {hexa(a)} lib\u00e9r\u00e9e (valeur {v})" for a, v in released]}
+
+
+def check_view(program, expected, announced, what):
+    def seen():
+        v = view(program)
+        return ({key: v[key] for key in ("liste", "summary", "rows", "released")},
+                v["announced"])
+    wait_equal(seen, (expected, announced), f"the view {what}")
+
+
+def at(read, index):
+    return read["cells"][index]
+
+
+def last_index_of(read, value):
+    return max(i for i, cell in enumerate(read["cells"]) if cell[1] == value)
+
+
+# The six actions and a refusal, in a row, each checked against the memory as the case reads
+# it before and after: Ajouter's eleven new cells; Supprimer's released cell, with the value
+# read before, and the link of the cell before it; Voir and Recherche leave no mark; Modifier's
+# new cell, released cell and link; Insérer's new cell and link; Modifier refused (5 is gone),
+# no mark, neither when the box opens nor when it closes.
+@case("memory")
+def the_view_after_each_action_is_the_memory(context):
+    program = shown_view(context)
+    empty = memory(program)
+    equal(empty["cells"], [], "the program's list at start")
+    check_view(program, expected_view(empty), "", "at start")
+
+    program.click("Ajouter")
+    after = wait_for(lambda: (lambda r: r if len(r["cells"]) == 11 else None)(memory(program)),
+                     "eleven cells in memory")
+    check_view(program, expected_view(after, new={c[0] for c in after["cells"]}),
+               "11 nouvelles cellules", "after Ajouter")
+
+    before = after
+    program.click("Supprimer")
+    after = wait_for(lambda: (lambda r: r if len(r["cells"]) == 10 else None)(memory(program)),
+                     "ten cells in memory")
+    check_view(program, expected_view(after, relinked={at(after, 5)[0]},
+                                      released=[at(before, 6)[:2]]),
+               "1 cellule lib\u00e9r\u00e9e, 1 lien modifi\u00e9", "after Supprimer")
+
+    for caption in ("Voir", "Recherche"):
+        program.click(caption)
+        if caption == "Voir":
+            wait_equal(program.edit_text, "1 2 3 4 5 6 8 9 10 11 ", "the edit box after Voir")
+        check_view(program, expected_view(memory(program)), "", f"after {caption}")
+
+    before = memory(program)
+    index = last_index_of(before, 5)
+    program.click("Modifier")
+    after = wait_for(lambda: (lambda r: r if at(r, index)[1] == 25 else None)(memory(program)),
+                     "25 in memory in place of 5")
+    check_view(program, expected_view(after, new={at(after, index)[0]},
+                                      relinked={at(after, index - 1)[0]},
+                                      released=[at(before, index)[:2]]),
+               "1 nouvelle cellule, 1 lib\u00e9r\u00e9e, 1 lien modifi\u00e9", "after Modifier")
+
+    program.click("Ins\u00e9rer")
+    after = wait_for(lambda: (lambda r: r if len(r["cells"]) == 11 else None)(memory(program)),
+                     "eleven cells in memory again")
+    equal(at(after, 5)[1], 746, "the value inserted at index 5")
+    check_view(program, expected_view(after, new={at(after, 5)[0]},
+                                      relinked={at(after, 4)[0]}),
+               "1 nouvelle cellule, 1 lien modifi\u00e9", "after Ins\u00e9rer")
+
+    program.click("Modifier")
+    program.wait_error_box()
+    check_view(program, expected_view(after), "", "with the box of the refusal up")
+    program.dismiss_error_box()
+    check_view(program, expected_view(memory(program)), "", "after the refusal")
+    equal(memory(program), after, "the memory after the refusal")
+
+
+# A cell that Supprimer released, whose address the next Insérer gets back: the first view
+# lists it as released, the second shows it as a new cell at that address. Within one event,
+# the allocations record (tst_memory) keeps a release and a new cell at one address apart.
+@case("memory")
+def a_released_address_handed_back_is_released_then_new(context):
+    program = shown_view(context)
+    program.click("Ajouter")
+    wait_for(lambda: len(memory(program)["cells"]) == 11, "eleven cells")
+    before = memory(program)
+    program.click("Supprimer")
+    wait_for(lambda: len(memory(program)["cells"]) == 10, "ten cells")
+    freed = at(before, 6)
+    wait_equal(lambda: view(program)["released"],
+               [f"Cellule {hexa(freed[0])} lib\u00e9r\u00e9e (valeur 7)"], "the released cell")
+    program.click("Ins\u00e9rer")
+    after = wait_for(lambda: (lambda r: r if len(r["cells"]) == 11 else None)(memory(program)),
+                     "eleven cells again")
+    equal(hexa(at(after, 5)[0]), hexa(freed[0]),
+          "the address that the allocator handed back to Ins\u00e9rer")
+    check_view(program, expected_view(after, new={freed[0]}, relinked={at(after, 4)[0]}),
+               "1 nouvelle cellule, 1 lien modifi\u00e9", "after Ins\u00e9rer")
+
+
+# The button hides and shows the view; hidden, the view is not read; a restart shows the new
+# program's empty list.
+@case("memory")
+def hidden_shown_and_restarted(context):
+    program = shown_view(context)
+    program.click("Ajouter")
+    wait_equal(lambda: view(program)["summary"], "11 cellules, 88 octets", "the summary")
+    click_button(program, "memoire-bouton")
+    wait_equal(lambda: (view(program)["shown"], view(program)["button"],
+                        view(program)["expanded"]), (False, SHOW, "false"), "the view hidden")
+    click_button(program, "memoire-bouton")
+    wait_equal(lambda: view(program)["shown"], True, "the view shown again")
+    check_view(program, expected_view(memory(program)), "", "shown again, unmarked")
+    program.close_form()
+    wait_for(lambda: program.pane()["end"], "the end line")
+    program.restart()
+    wait_equal(lambda: (view(program)["liste"], view(program)["summary"], view(program)["rows"]),
+               ("Liste : nil", "0 cellule, 0 octet", []), "the view after a restart")
+
+
+# 20,000 cells and more: only the rows in view are in the document (the window's sixteen and
+# eight beyond each end), which stays small; the window scrolls to the last cell from the
+# keyboard.
+@case("memory")
+def a_long_list_keeps_the_document_small(context):
+    program = shown_view(context)
+    for _ in range(1819):  # 20,009 cells
+        program.evaluate("document.querySelector('#Form1 .client button').click()")
+    cells = 11 * 1819
+    wait_equal(lambda: view(program)["summary"], f"{cells} cellules, {cells * 8} octets",
+               "the summary of the long list", 60)
+    seen = view(program)
+    check(len(seen["rows"]) <= 16 + 2 * 8 and seen["elements"] < 500,
+          f"{len(seen['rows'])} rows and {seen['elements']} elements in the document for "
+          f"{cells} cells")
+    program.evaluate("(() => { const w = document.querySelector('#memoire .cellules');"
+                     " w.focus(); })()")
+    program.key("End")
+    last = memory(program, cells + 1)["cells"][-1]
+    wait_for(lambda: any(row["name"] == sentence(cells - 1, last)
+                         for row in view(program)["rows"]),
+             "the last cell in view after End")
+
+
+# The view is a region named «Mémoire de la liste», after the form and the pane, with a list
+# whose items say each cell's sentence.
+@case("memory")
+def what_a_screen_reader_reads_of_the_memory(context):
+    program = shown_view(context)
+    program.click("Ajouter")
+    read = wait_for(lambda: (lambda r: r if len(r["cells"]) == 11 else None)(memory(program)),
+                    "eleven cells")
+    wait_equal(lambda: len(view(program)["rows"]), 11, "eleven rows")
+    nodes = program.accessibility_tree()
+    names = [(role, name) for role, name, _ in nodes]
+    check(("region", REGION) in names, f"no region {REGION!r}: {names}")
+    check(names.index(("region", "Sortie standard")) < names.index(("region", REGION)),
+          "the memory's region before the pane's")
+    spoken = sentence(3, at(read, 3)) + ", nouvelle"
+    check(("listitem", spoken) in names, f"no list item {spoken!r}: {names}")
+    check(any(role == "status" for role, _ in names), "no status for the announcement")
+
+
+# With the view shown, F6 goes from the form to the pane, then to the view's list, then back to
+# the form; Tab from the form's last control stays in the form's ring; from the view's list,
+# Tab goes on out of it, no trap.
+@case("memory")
+def the_view_by_keyboard(context):
+    program = shown_view(context)
+    focus = ("(() => { const a = document.activeElement; return a.closest('#memoire') ? "
+             "'view' : a.closest('#sortie') ? a.textContent : a.closest('.form') ? "
+             "(a.tagName === 'INPUT' ? '' : a.textContent) : a.tagName; })()")
+    program.click("Voir")
+    program.key("F6")
+    wait_equal(lambda: program.evaluate(focus), "Fermer le programme", "the focus after F6")
+    program.key("F6")
+    wait_equal(lambda: program.evaluate(focus), "view", "the focus after F6 again")
+    program.key("F6")
+    wait_equal(lambda: program.evaluate(focus), "Voir", "the focus after a third F6")
+    program.key("shift+F6")
+    wait_equal(lambda: program.evaluate(focus), "view", "the focus after Shift+F6")
+    program.key("Tab")
+    wait_for(lambda: program.evaluate(focus) != "view", "the focus out of the view after Tab")
+    program.key("F6")
+    wait_equal(lambda: program.evaluate(focus), "Voir", "the focus back in the form")
+    program.key(*["Tab"] * len(LAYOUT.controls))
+    wait_equal(program.focused, "Voir", "the focus after Tab once round the form's ring")

@@ -1,0 +1,236 @@
+// The page's reading of the program's memory, on the web build under Node.js: a list built here
+// with the list module, read back through the very script that the page's view uses
+// (platform/web/memory.js), and the record of allocations and releases that the view marks
+// new and released cells from.
+
+#include "Chaines.h"
+#include "Check.h"
+#include "Memory.h"
+#include "SysUtils.h"
+#include "Unit1.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <limits>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+// What the page's script reads, copied into out: the layout (four numbers), then Liste's value
+// and, for each cell in list order, its address, value and next address; gives the count of
+// cells.
+EM_JS(int, readBack, (std::uint32_t * out, int capacity), {
+    var memory = Module['listesMemory'];
+    var layout = memory.layout();
+    var chain = memory.read();
+    var at = out >> 2;
+    HEAPU32.set([ layout.liste, layout.valeur, layout.suivant, layout.size, chain.liste ], at);
+    var n = Math.min(chain.addresses.length, capacity);
+    for (var i = 0; i < n; ++i)
+        HEAPU32.set([ chain.addresses[i], chain.values[i] >>> 0, chain.links[i] ], at + 5 + 3 * i);
+    return chain.addresses.length;
+});
+
+// What the page's script takes of the record, copied into out as pairs (address, 1 for a
+// release); gives the count of pairs, and the dropped count in *dropped.
+EM_JS(int, takeRecord, (std::uint32_t * out, int capacity, std::uint32_t *dropped), {
+    var record = Module['listesMemory'].take();
+    var n = Math.min(record.entries.length, capacity);
+    for (var i = 0; i < n; ++i)
+        HEAPU32.set([ record.entries[i][0], record.entries[i][1] ? 1 : 0 ], (out >> 2) + 2 * i);
+    HEAPU32[dropped >> 2] = record.dropped;
+    return record.entries.length;
+});
+
+std::uint32_t address(const void *p)
+{
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p));
+}
+
+struct Entry
+{
+    std::uint32_t address = 0;
+    bool released = false;
+    bool operator==(const Entry &) const = default;
+};
+
+// A record as taken, held without allocating, so that reading it adds nothing to the next one.
+struct Record
+{
+    int count = 0;
+    std::array<Entry, 16> entries{};
+    Record() = default;
+    Record(std::initializer_list<Entry> list) : count(static_cast<int>(list.size()))
+    {
+        std::copy(list.begin(), list.end(), entries.begin());
+    }
+    bool operator==(const Record &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const Record &record)
+{
+    out << '[';
+    for (int i = 0; i < record.count; ++i)
+        out << (record.entries[i].released ? " released " : " allocated ")
+            << record.entries[i].address;
+    return out << " ]";
+}
+
+Record take()
+{
+    static std::uint32_t pairs[2 * 16];
+    std::uint32_t dropped = 0;
+    Record record;
+    record.count = takeRecord(pairs, 16, &dropped);
+    COMPARE(dropped, 0u);
+    CHECK(record.count <= 16);
+    for (int i = 0; i < record.count; ++i)
+        record.entries[i] = {pairs[2 * i], pairs[2 * i + 1] == 1};
+    return record;
+}
+
+// Empties the record, whatever it holds.
+void forget()
+{
+    std::uint32_t dropped = 0;
+    takeRecord(nullptr, 0, &dropped);
+}
+
+void empty()
+{
+    while (Liste != nullptr)
+        Supprimer(Liste, 0);
+}
+
+void layoutComesFromTheProgram()
+{
+    std::uint32_t out[5] = {};
+    readBack(out, 0);
+    COMPARE(out[0], address(&Liste));
+    COMPARE(out[1], std::uint32_t{offsetof(TCellule, Valeur)});
+    COMPARE(out[2], std::uint32_t{offsetof(TCellule, Suivant)});
+    COMPARE(out[3], std::uint32_t{sizeof(TCellule)});
+}
+
+struct ChainRow
+{
+    const char *tag;
+    std::vector<std::int32_t> values;
+};
+
+const ChainRow chains[] = {
+    {"nil", {}},
+    {"one cell", {4}},
+    {"eleven cells", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+    {"the ends of int32",
+     {std::numeric_limits<std::int32_t>::min(), -1, 0, std::numeric_limits<std::int32_t>::max()}},
+};
+
+void chainReadBackFromMemory()
+{
+    forEachRow(chains, [](const ChainRow &row) {
+        empty();
+        for (std::size_t i = 0; i < row.values.size(); ++i)
+            Inserer(Liste, static_cast<std::int32_t>(i), row.values[i]);
+        std::vector<std::uint32_t> out(5 + 3 * 16);
+        const int count = readBack(out.data(), 16);
+        COMPARE(count, static_cast<int>(row.values.size()));
+        COMPARE(out[4], address(Liste));
+        int i = 0;
+        for (const TCellule *cell = Liste; cell != nullptr; cell = cell->Suivant, ++i) {
+            COMPARE(out[5 + 3 * i], address(cell));
+            COMPARE(static_cast<std::int32_t>(out[6 + 3 * i]), cell->Valeur);
+            COMPARE(out[7 + 3 * i], address(cell->Suivant));
+        }
+        empty();
+    });
+}
+
+// Allocations and releases come in the order of the calls, and only cell-sized blocks are
+// recorded as allocations; taking the record empties it.
+void recordInOrder()
+{
+    empty();
+    forget();
+    Inserer(Liste, 0, 1);
+    Inserer(Liste, 1, 2);
+    const std::uint32_t first = address(Liste);
+    const std::uint32_t second = address(Liste->Suivant);
+    COMPARE(take(), (Record{{first, false}, {second, false}}));
+    COMPARE(take(), Record{});
+
+    // The replacement before the old cell goes.
+    Modifier(Liste, 2);
+    const std::uint32_t square = address(Liste->Suivant);
+    COMPARE(take(), (Record{{square, false}, {second, true}}));
+
+    // A refusal allocates its message, which is no cell.
+    try {
+        Supprimer(Liste, 5);
+    } catch (const Exception &) {
+    }
+    const Record refused = take();
+    for (int i = 0; i < refused.count; ++i)
+        CHECK(refused.entries[i].released ||
+              (refused.entries[i].address != first && refused.entries[i].address != square));
+    empty();
+    forget();
+}
+
+// A cell released and the next one allocated at the same address: the record has both, in
+// order, which no comparison of the addresses before and after could tell.
+void reusedAddressIsReleasedThenNew()
+{
+    empty();
+    Inserer(Liste, 0, 1);
+    Inserer(Liste, 1, 6);
+    Inserer(Liste, 2, 3);
+    const std::uint32_t freed = address(Liste->Suivant);
+    forget();
+    Supprimer(Liste, 1);
+    Inserer(Liste, 1, 36);
+    COMPARE(address(Liste->Suivant), freed);
+    COMPARE(take(), (Record{{freed, true}, {freed, false}}));
+    std::uint32_t out[5 + 3 * 3];
+    COMPARE(readBack(out, 3), 3);
+    COMPARE(out[5 + 3], freed);
+    COMPARE(static_cast<std::int32_t>(out[6 + 3]), 36);
+    empty();
+}
+
+// A record that fills up counts what it drops, and starts again once taken.
+void fullRecordCountsWhatItDrops()
+{
+    forget();
+    const std::size_t capacity = std::size(listes_memory_record()->entries);
+    // Called as functions: a new-expression and its delete may be left out by the compiler.
+    for (std::size_t i = 0; i < capacity / 2 + 3; ++i)
+        ::operator delete(::operator new(sizeof(TCellule)));
+    std::vector<std::uint32_t> pairs(2 * capacity);
+    std::uint32_t dropped = 0;
+    COMPARE(takeRecord(pairs.data(), static_cast<int>(capacity), &dropped),
+            static_cast<int>(capacity));
+    COMPARE(dropped, 6u);
+    COMPARE(take(), Record{});
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    return runCases(argc, argv,
+                    {
+                        CASE(layoutComesFromTheProgram),
+                        CASE(chainReadBackFromMemory),
+                        CASE(recordInOrder),
+                        CASE(reusedAddressIsReleasedThenNew),
+                        CASE(fullRecordCountsWhatItDrops),
+                    });
+}
