@@ -10,9 +10,8 @@ import argparse
 import os
 import tempfile
 
-from common.shared_cases import HORS_LIMITE, ajouter, shown
+from common.shared_cases import HORS_LIMITE, the_pictures_list
 from common.suite import Context
-from common.waits import wait_equal
 from linux.session import AtspiSession
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -27,11 +26,7 @@ def shoot(session, program, path):
 
 def take_pictures(context, into):
     program = context.start()
-    ajouter(program)
-    program.click("Insérer")
-    program.click("Voir")
-    wait_equal(program.edit_text, shown(1, 2, 3, 4, 5, 746, 6, 7, 8, 9, 10, 11),
-               "the edit box after Voir")
+    the_pictures_list(program)
     shoot(context.session, program, os.path.join(into, "listes.png"))
     for _ in range(6):
         program.click("Supprimer")

@@ -20,7 +20,7 @@ import sys
 import tempfile
 
 from common.layout import LAYOUT
-from common.shared_cases import ajouter, shown, voir_on_empty_list
+from common.shared_cases import ajouter, the_pictures_list, voir_on_empty_list
 from common.suite import Context
 from common.waits import START_DEADLINE, wait_equal
 from web.program import WebProgram
@@ -36,11 +36,7 @@ FORM_RECT = """(() => {
 
 def take_picture(context, into):
     program = context.start()
-    ajouter(program)
-    program.click("Insérer")
-    program.click("Voir")
-    wait_equal(program.edit_text, shown(1, 2, 3, 4, 5, 746, 6, 7, 8, 9, 10, 11),
-               "the edit box after Voir")
+    the_pictures_list(program)
     program.move_mouse(0, 0)  # no button shown under the pointer
     path = os.path.join(into, "listes-web.png")
     program.screenshot(path, clip=program.evaluate(FORM_RECT))
@@ -111,11 +107,7 @@ def take_screens(context, into):
         wait_equal(lambda: program.evaluate(READY), True, f"the form shown in {page}",
                    START_DEADLINE)
         if page == PAGE:
-            ajouter(program)
-            program.click("Insérer")
-            program.click("Voir")
-            wait_equal(program.edit_text, shown(1, 2, 3, 4, 5, 746, 6, 7, 8, 9, 10, 11),
-                       "the edit box after Voir")
+            the_pictures_list(program)
             program.move_mouse(0, 0)
         path = os.path.join(into, name)
         program.screenshot(path)

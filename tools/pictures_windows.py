@@ -14,9 +14,8 @@ import subprocess
 import sys
 import tempfile
 
-from common.shared_cases import ajouter, shown
+from common.shared_cases import the_pictures_list
 from common.suite import Context
-from common.waits import wait_equal
 from windows.session import WINE_RUN, WineSession
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -33,11 +32,7 @@ def shoot(session, program, path):
 
 def take_picture(context, into):
     program = context.start()
-    ajouter(program)
-    program.click("Insérer")
-    program.click("Voir")
-    wait_equal(program.edit_text, shown(1, 2, 3, 4, 5, 746, 6, 7, 8, 9, 10, 11),
-               "the edit box after Voir")
+    the_pictures_list(program)
     context.session.run(["xdotool", "mousemove", "0", "0"])  # the pointer out of the picture
     shoot(context.session, program, os.path.join(into, "listes-windows.png"))
 
@@ -49,7 +44,7 @@ def main():
     options = parser.parse_args()
     build = os.path.abspath(options.build)
     program = os.path.join(build, "listes.exe")
-    driver = os.path.join(build, "tests", "win32", "listes_driver.exe")
+    driver = os.path.join(build, "tests", "e2e", "windows", "listes_driver.exe")
     prefix = os.path.join(build, "wineprefix")
     for path in (program, driver):
         if not os.path.exists(path):

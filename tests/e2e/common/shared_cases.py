@@ -89,6 +89,15 @@ def ajouter(program):
     wait_equal(program.edit_text, ELEVEN, "the edit box after Ajouter")
 
 
+def the_pictures_list(program):
+    """Ajouter, Insérer and Voir: the list that the README's pictures show."""
+    ajouter(program)
+    program.click("Insérer")
+    program.click("Voir")
+    wait_equal(program.edit_text, shown(1, 2, 3, 4, 5, 746, 6, 7, 8, 9, 10, 11),
+               "the edit box after Voir")
+
+
 def voir(program, expected):
     program.type_at_end_of_edit("z")  # Voir must overwrite this
     program.click("Voir")
