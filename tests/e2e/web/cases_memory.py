@@ -188,7 +188,9 @@ def the_view_after_each_action_is_the_memory(context):
 def a_released_address_handed_back_is_released_then_new(context):
     program = shown_view(context)
     program.click("Ajouter")
-    wait_for(lambda: len(memory(program)["cells"]) == 11, "eleven cells")
+    # The view has read the eleven cells, as a user sees them, before Supprimer releases one:
+    # the values of what an action releases are those of the view's last reading.
+    wait_equal(lambda: view(program)["summary"], "11 cellules, 88 octets", "the view of Ajouter")
     before = memory(program)
     program.click("Supprimer")
     wait_for(lambda: len(memory(program)["cells"]) == 10, "ten cells")
