@@ -303,19 +303,25 @@ def check_program_starts(wine, work, scope):
     close_program(wine, program_window(wine, work)[1])
 
 
-def check_upgrade_refused_while_running(wine, work, setup):
-    """A silent upgrade while the program runs: exit code SETUP_FAILED, a line that says why,
-    and the installation as it was."""
+def refused_while_running(wine, work, what, run):
+    """run() while the program runs: exit code SETUP_FAILED, a line that says why, and the
+    installation as it was. what names it in a failure."""
     wine.run("wine", "start", "/unix", str(wine.unix_path(FOLDER + r"\listes.exe")))
     pid = program_window(wine, work)[1]
     before = state(wine)
-    code, output = wine.run(*installer_command(setup), check=False)
+    code, output = run()
     if code != SETUP_FAILED or "is running" not in output:
-        raise Failure(f"the upgrade with Listes running ended with {code}, not {SETUP_FAILED}, "
+        raise Failure(f"{what} with Listes running ended with {code}, not {SETUP_FAILED}, "
                       f"and wrote {output!r}")
     if state(wine) != before:
-        raise Failure("the upgrade with Listes running changed the installation")
+        raise Failure(f"{what} with Listes running changed the installation")
     close_program(wine, pid)
+
+
+def check_upgrade_refused_while_running(wine, work, setup):
+    """A silent upgrade while the program runs is refused."""
+    refused_while_running(wine, work, "the upgrade",
+                          lambda: wine.run(*installer_command(setup), check=False))
 
 
 def check_downgrade_refused(wine, scope, setup, version, newer_version):
@@ -353,18 +359,9 @@ def uninstall(wine, scope, gone=FOLDER):
 
 
 def check_uninstall_refused_while_running(wine, work, scope):
-    """The quiet uninstall while the program runs: exit code SETUP_FAILED, a line that says why,
-    and the installation as it was."""
-    wine.run("wine", "start", "/unix", str(wine.unix_path(FOLDER + r"\listes.exe")))
-    pid = program_window(wine, work)[1]
-    before = state(wine)
-    code, output, _ = quiet_uninstall(wine, scope)
-    if code != SETUP_FAILED or "is running" not in output:
-        raise Failure(f"the quiet uninstall with Listes running ended with {code}, not "
-                      f"{SETUP_FAILED}, and wrote {output!r}")
-    if state(wine) != before:
-        raise Failure("the quiet uninstall with Listes running changed the installation")
-    close_program(wine, pid)
+    """The quiet uninstall while the program runs is refused."""
+    refused_while_running(wine, work, "the quiet uninstall",
+                          lambda: quiet_uninstall(wine, scope)[:2])
 
 
 def check_folder_shared(wine, setup):

@@ -35,6 +35,16 @@ def _as_text(context, name):
         return ("text/plain", file.read(), NOSNIFF)
 
 
+def _open_answered(context, answers):
+    """The page, opened with the test server answering each path of answers as given."""
+    for path, answer in answers.items():
+        context.session.answer(context, path, answer)
+    program = WebProgram(context.session, context.session.url(PAGE), context.stderr_path,
+                         ready=False)
+    context.programs.append(program)
+    return program
+
+
 # No script of the page runs: after a few seconds its style shows what to do, alone.
 @case("start", [
     ("listes-start.js missing", lambda context: {"listes-start.js": 404}),
@@ -42,11 +52,7 @@ def _as_text(context, name):
         name: _as_text(context, name) for name in ("listes-start.js", "listes.js")}),
 ])
 def no_script_ran_says_what_to_do(context, answers):
-    for path, answer in answers(context).items():
-        context.session.answer(context, path, answer)
-    program = WebProgram(context.session, context.session.url(PAGE), context.stderr_path,
-                         ready=False)
-    context.programs.append(program)
+    program = _open_answered(context, answers(context))
     wait_equal(lambda: program.evaluate(SHOWN), NO_SCRIPT_RAN, "the page's text")
 
 
@@ -58,11 +64,7 @@ def no_script_ran_says_what_to_do(context, answers):
     ("listes.css missing", lambda context: {"listes.css": 404}, missing("listes.css")),
 ])
 def start_script_says_what_to_do(context, answers, sentence):
-    for path, answer in answers(context).items():
-        context.session.answer(context, path, answer)
-    program = WebProgram(context.session, context.session.url(PAGE), context.stderr_path,
-                         ready=False)
-    context.programs.append(program)
+    program = _open_answered(context, answers(context))
     wait_equal(lambda: program.evaluate(SHOWN), sentence, "the page's text")
     equal((program.evaluate(STATE)["forms"], program.evaluate("document.title")),
           (0, "Listes\u00a0: erreur"), "the forms and the page's title")
