@@ -99,6 +99,7 @@ SpaceTexts none
 !insertmacro MUI_PAGE_FINISH
 
 !define MUI_UNCONFIRMPAGE_TEXT_LOCATION "$(UninstallFrom)"
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.ConfirmShow
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
@@ -153,8 +154,9 @@ LangString ScopeAllUsers ${LANG_FRENCH} "Pour tous les utilisateurs (droits d'ad
 
 LangString DirectoryText ${LANG_ENGLISH} "Listes will be installed in the folder below. To install it elsewhere, click Browse and choose another folder. Space required: $RequiredSpace KB."
 LangString DirectoryText ${LANG_FRENCH} "Listes va être installé dans le dossier ci-dessous. Pour l'installer ailleurs, cliquez sur Parcourir et choisissez un autre dossier. Espace requis : $RequiredSpace Ko."
-LangString UninstallFrom ${LANG_ENGLISH} "Folder:"
-LangString UninstallFrom ${LANG_FRENCH} "Dossier :"
+; The confirmation page widens its label to fit this text (un.ConfirmShow).
+LangString UninstallFrom ${LANG_ENGLISH} "Uninstalling from:"
+LangString UninstallFrom ${LANG_FRENCH} "Désinstallation à partir de :"
 
 ; The box's buttons are the system's, whose words vary: the text names none of them.
 LangString ProgramRunning ${LANG_ENGLISH} "Listes ($0) is running.$\r$\n$\r$\nClose Listes, then try again."
@@ -698,6 +700,44 @@ Function un.onInit
         ${EndIf}
     ${Else}
         SetShellVarContext current
+    ${EndIf}
+FunctionEnd
+
+; The uninstall confirmation page: its label before the folder is made as wide as its text in
+; its own font, and the folder's box starts after it, as far from it as before, and still ends
+; where it did. The page's label, of a fixed width, would cut «Désinstallation à partir de :»
+; to its first words.
+Function un.ConfirmShow
+    ; The label's and the box's rectangles in the page: $1 $2 $3 $4, and $5 $6 $7 $8.
+    System::Call '*(i, i, i, i)p.r0'
+    System::Call 'user32::GetWindowRect(p $mui.UnConfirmPage.DirectoryText, p r0)'
+    System::Call 'user32::MapWindowPoints(p 0, p $mui.UnConfirmPage, p r0, i 2)'
+    System::Call '*$0(i.r1, i.r2, i.r3, i.r4)'
+    System::Call 'user32::GetWindowRect(p $mui.UnConfirmPage.Directory, p r0)'
+    System::Call 'user32::MapWindowPoints(p 0, p $mui.UnConfirmPage, p r0, i 2)'
+    System::Call '*$0(i.r5, i.r6, i.r7, i.r8)'
+    ; The text's width in the label's font: $R0.
+    SendMessage $mui.UnConfirmPage.DirectoryText ${WM_GETFONT} 0 0 $R1
+    System::Call 'user32::GetDC(p $mui.UnConfirmPage.DirectoryText)p.R2'
+    System::Call 'gdi32::SelectObject(p R2, p R1)p.R1'
+    StrCpy $R3 "$(UninstallFrom)"
+    StrLen $R4 $R3
+    System::Call 'gdi32::GetTextExtentPoint32W(p R2, w R3, i R4, p r0)'
+    System::Call '*$0(i.R0)'
+    System::Call 'gdi32::SelectObject(p R2, p R1)'
+    System::Call 'user32::ReleaseDC(p $mui.UnConfirmPage.DirectoryText, p R2)'
+    System::Free $0
+    IntOp $R4 $3 - $1
+    ${If} $R0 > $R4
+        ; SWP_NOZORDER | SWP_NOACTIVATE, and SWP_NOMOVE for the label.
+        IntOp $R4 $4 - $2
+        System::Call 'user32::SetWindowPos(p $mui.UnConfirmPage.DirectoryText, p 0, i 0, i 0, i R0, i R4, i 0x16)'
+        IntOp $R4 $5 - $3
+        IntOp $R4 $R4 + $1
+        IntOp $R4 $R4 + $R0
+        IntOp $7 $7 - $R4
+        IntOp $8 $8 - $6
+        System::Call 'user32::SetWindowPos(p $mui.UnConfirmPage.Directory, p 0, i R4, i r6, i r7, i r8, i 0x14)'
     ${EndIf}
 FunctionEnd
 

@@ -23,6 +23,7 @@ import json
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import time
@@ -481,7 +482,11 @@ FRENCH_PAGES = [
 FRENCH_UPGRADE = ["Mise à jour de Listes {earlier} vers {version}",
                   "Listes {earlier}, installé dans {folder}, va être remplacé par Listes "
                   "{version}.\r\n\r\nCliquez sur Suivant pour continuer."]
-FRENCH_UNINSTALL = ["Désinstaller Listes", "Dossier :"]
+FRENCH_UNINSTALL = ["Désinstaller Listes", "Désinstallation à partir de :"]
+# The uninstaller's confirmation page: its dialog template (IDD_UNINST in the installer's
+# resources), the label before the folder and the folder's box.
+UNINSTALL_PAGE, UNINSTALL_FROM, UNINSTALL_FOLDER = 107, 1029, 1000
+DS_SETFONT = 0x40
 # What no page may show: the older wording.
 FRENCH_NEVER = re.compile(r"fichiers système|Choix entre|Recommencer|\d\.\d K")
 # Parcourir: the folder typed before it, the folder chosen in its box (the same one), and the
@@ -532,6 +537,44 @@ def check_page(wine, driver, window, page, wanted, **values):
         raise Failure(f"the {page} page shows {wrong}")
 
 
+def dialog_font(exe, dialog):
+    """The font that the DIALOGEX template dialog of exe names: (face, points, weight)."""
+    from check_win_resources import resource
+    data = resource(exe, 5, dialog)
+    version, signature = struct.unpack_from("<HH", data, 0)
+    style, = struct.unpack_from("<I", data, 12)
+    if (version, signature) != (1, 0xFFFF) or not style & DS_SETFONT:
+        raise Failure(f"{exe.name}'s dialog {dialog} is no DIALOGEX template with a font")
+
+    def string_end(offset):
+        while data[offset:offset + 2] != b"\0\0":
+            offset += 2
+        return offset
+
+    # After the header: the menu, the class (each an ordinal or a string) and the title.
+    offset = 26
+    for _ in range(3):
+        offset = offset + 4 if data[offset:offset + 2] == b"\xff\xff" else string_end(offset) + 2
+    points, weight = struct.unpack_from("<HH", data, offset)
+    face = data[offset + 6:string_end(offset + 6)].decode("utf-16-le")
+    return face, points, weight
+
+
+def check_label_whole(wine, driver, window, exe):
+    """The confirmation page's label before the folder is as wide as its text in the font of the
+    page's dialog template, and the folder's box starts after it."""
+    font = [str(value) for value in dialog_font(exe, UNINSTALL_PAGE)]
+    label, box = (ask_driver(wine, driver, "extent",
+                             str(control(wine, driver, window, control_id, kind)), *font)
+                  for control_id, kind in ((UNINSTALL_FROM, "Static"), (UNINSTALL_FOLDER, "Edit")))
+    if label["client"][2] < label["text_width"]:
+        raise Failure(f"the uninstaller's label {label['text']!r} is {label['client'][2]} pixels "
+                      f"wide, and its text {label['text_width']} in {label['font']}: it is cut")
+    if box["rect"][0] < label["rect"][0] + label["rect"][2]:
+        raise Failure(f"the uninstaller's folder box, at {box['rect']}, covers its label, at "
+                      f"{label['rect']}")
+
+
 def check_browse(wine, driver, window, setup):
     """Parcourir on the folder page, for each case of BROWSED; the page's folder is then put
     back."""
@@ -558,8 +601,8 @@ def check_gui_install(wine, build, work, setup, version, newer_setup, newer_vers
     compared with FRENCH_PAGES: for the current user, into the default folder and Start-menu
     folder, after Parcourir on the folder page; the finish page's "Lancer Listes", ticked, starts
     the program. The newer installer then shows an upgrade, and is left at its first page; the
-    uninstaller, through the entry's UninstallString and its pages, leaves the prefix as it
-    was. Over a newer installation, the installer shows a box that names both versions."""
+    uninstaller, through the entry's UninstallString and its pages, whose label before the
+    folder shows its whole text, leaves the prefix as it was. Over a newer installation, the installer shows a box that names both versions."""
     for typed, _ in BROWSED:
         wine.unix_path(typed).mkdir(parents=True, exist_ok=True)
     before = state(wine)
@@ -619,6 +662,7 @@ def check_gui_install(wine, build, work, setup, version, newer_setup, newer_vers
         window = wait_until(lambda: wizard_window(wine, driver, "Uninstall.exe"), 30,
                             "the uninstaller's window")
         check_page(wine, driver, window, "uninstaller's", FRENCH_UNINSTALL)
+        check_label_whole(wine, driver, window, wine.unix_path(program))
         for button in ("&Désinstaller", "&Fermer"):
             click_next(button)
         code = uninstaller.wait(timeout=60)

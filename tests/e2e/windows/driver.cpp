@@ -18,6 +18,11 @@
 //   text HWND                     the text of a window (WM_GETTEXT, any length)
 //   texts HWND                    the visible windows inside a window, at any depth, in Z
 //                                 order: hwnd, class, id, text
+//   extent HWND FACE POINTS WEIGHT
+//                                 a window's place in its parent and its client area, and the
+//                                 width and height that its text takes on one line in that
+//                                 font (a dialog template's), and the face the system chose:
+//                                 whether a label shows its text whole
 //   settext HWND TEXT             sends WM_SETTEXT to a window (an edit box then notifies its
 //                                 parent of the change, as when the user types)
 //   accessible HWND               what screen readers read of a window through the
@@ -630,6 +635,37 @@ void Memory(Json &json, DWORD pid)
     json.Key("working_set").Number(static_cast<long long>(counters.WorkingSetSize));
 }
 
+// A window's place in its parent, its client area, and the size of its text on one line in the
+// font FACE of POINTS points and WEIGHT at the system's pixels per inch, made as the dialog
+// manager makes a dialog template's font. (Another process's font handle is of no use here,
+// and Wine does not even pass WM_GETFONT between processes: the caller names the font.)
+void Extent(Json &json, HWND hwnd, const std::wstring &face, DWORD points, DWORD weight)
+{
+    HDC dc = GetDC(nullptr);
+    HFONT font = CreateFontW(-MulDiv(int(points), GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0,
+                             int(weight), FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, PROOF_QUALITY,
+                             FF_DONTCARE, face.c_str());
+    HGDIOBJ old = SelectObject(dc, font);
+    const std::wstring text = TextOf(hwnd);
+    SIZE size{};
+    const BOOL measured = GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+    wchar_t chosen[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, chosen);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    if (!measured)
+        throw std::runtime_error("GetTextExtentPoint32 failed");
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    json.Key("rect").Rect(RectInParent(hwnd));
+    json.Key("client").Rect(client);
+    json.Key("text").String(text);
+    json.Key("font").String(chosen);
+    json.Key("text_width").Number(size.cx);
+    json.Key("text_height").Number(size.cy);
+}
+
 // --- commands ---------------------------------------------------------------------------------
 
 void Need(const std::vector<std::wstring> &args, std::size_t count)
@@ -696,6 +732,9 @@ bool Run(const std::vector<std::wstring> &args)
                 },
                 reinterpret_cast<LPARAM>(&json));
             json.End(']');
+        } else if (command == L"extent") {
+            Need(args, 4);
+            Extent(json, ParseHandle(args[1]), args[2], ParseNumber(args[3]), ParseNumber(args[4]));
         } else if (command == L"settext") {
             Need(args, 2);
             json.Key("set").Bool(SendMessageW(ParseHandle(args[1]), WM_SETTEXT, 0,
