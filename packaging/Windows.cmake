@@ -37,12 +37,15 @@ install(FILES ${LISTES_WINDOWS_TEXTS} DESTINATION .)
 
 # listes-<version>-win64.msi, made with wixl (Debian's package wixl, from msitools) by every
 # build: per machine, under Program Files\Listes, with one Start-menu shortcut (listes.wxs).
+# msibuild (Debian's package msitools) adds the dialogs, which wixl cannot make.
 find_program(LISTES_WIXL wixl)
-if(LISTES_WIXL)
+find_program(LISTES_MSIBUILD msibuild)
+if(LISTES_WIXL AND LISTES_MSIBUILD)
     set(LISTES_MSI ${CMAKE_BINARY_DIR}/listes-${PROJECT_VERSION}-win64.msi)
     # Without --version and the output: the MSI's test makes a newer one with it.
     set(LISTES_MAKE_MSI ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/make_msi.py
-        --wixl ${LISTES_WIXL} --strip ${CMAKE_STRIP} --wxs ${CMAKE_CURRENT_LIST_DIR}/listes.wxs
+        --wixl ${LISTES_WIXL} --msibuild ${LISTES_MSIBUILD} --strip ${CMAKE_STRIP}
+        --wxs ${CMAKE_CURRENT_LIST_DIR}/listes.wxs
         --manufacturer ${LISTES_PUBLISHER} --epoch ${LISTES_SOURCE_DATE_EPOCH}
         --program $<TARGET_FILE:listes> --icon ${LISTES_ICON_FILE}
         --text ${CMAKE_BINARY_DIR}/README.txt --text ${CMAKE_BINARY_DIR}/LICENSE.txt)
@@ -65,7 +68,8 @@ if(LISTES_WIXL)
             RESOURCE_LOCK wine_prefix ENVIRONMENT_MODIFICATION DISPLAY=unset:)
     endif()
 else()
-    message(STATUS "wixl not found: no MSI (Debian's package wixl makes it)")
+    message(STATUS "wixl or msibuild not found: no MSI (Debian's packages wixl and msitools "
+        "make it)")
 endif()
 # ---- end of the MSI's block -------------------------------------------------------------------
 

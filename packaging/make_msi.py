@@ -10,9 +10,12 @@ same bytes on every build of the same sources:
   both are put right afterwards, the times to SOURCE_DATE_EPOCH and the package code to one
   made from the package's own bytes (two different packages never share it).
 
-    make_msi.py --wixl WIXL --strip STRIP --wxs listes.wxs --version VERSION
-        --manufacturer NAME --epoch SECONDS --program listes.exe --icon listes.ico
-        --text README.txt --text LICENSE.txt OUTPUT.msi
+wixl cannot read the <UI> element of listes.wxs, the dialogs: it is taken out of what wixl
+reads, made into tables here and added to the package with msibuild (msitools too).
+
+    make_msi.py --wixl WIXL --msibuild MSIBUILD --strip STRIP --wxs listes.wxs
+        --version VERSION --manufacturer NAME --epoch SECONDS --program listes.exe
+        --icon listes.ico --text README.txt --text LICENSE.txt OUTPUT.msi
 """
 import argparse
 import hashlib
@@ -24,6 +27,7 @@ import subprocess
 import sys
 import tempfile
 import uuid
+import xml.etree.ElementTree as ET
 from pathlib import Path
 
 SUMMARY_STREAM = "\x05SummaryInformation"
@@ -144,9 +148,122 @@ def set_summary(msi, epoch, package_code):
     msi.write(SUMMARY_STREAM, stream)
 
 
+# The tables that <UI> gives: their columns, each with its type in an .idt file (s: text,
+# i: number; upper case when it may be empty; L: text that translators see), and how many of
+# the first columns make the key.
+UI_TABLES = {
+    "TextStyle": ([("TextStyle", "s72"), ("FaceName", "s32"), ("Size", "i2"), ("Color", "I4"),
+                   ("StyleBits", "I2")], 1),
+    "Dialog": ([("Dialog", "s72"), ("HCentering", "i2"), ("VCentering", "i2"), ("Width", "i2"),
+                ("Height", "i2"), ("Attributes", "I4"), ("Title", "L128"),
+                ("Control_First", "s50"), ("Control_Default", "S50"),
+                ("Control_Cancel", "S50")], 1),
+    "Control": ([("Dialog_", "s72"), ("Control", "s50"), ("Type", "s20"), ("X", "i2"),
+                 ("Y", "i2"), ("Width", "i2"), ("Height", "i2"), ("Attributes", "I4"),
+                 ("Property", "S72"), ("Text", "L0"), ("Control_Next", "S50"),
+                 ("Help", "L50")], 2),
+    "ControlEvent": ([("Dialog_", "s72"), ("Control_", "s50"), ("Event", "s50"),
+                      ("Argument", "s255"), ("Condition", "S255"), ("Ordering", "I2")], 5),
+    "RadioButton": ([("Property", "s72"), ("Order", "i2"), ("Value", "s64"), ("X", "i2"),
+                     ("Y", "i2"), ("Width", "i2"), ("Height", "i2"), ("Text", "L0"),
+                     ("Help", "L50")], 2),
+}
+# A dialog's attributes: visible, modal, with a minimize box; a control's: visible, enabled.
+DIALOG_ATTRIBUTES = 1 | 2 | 4
+CONTROL_ATTRIBUTES = 1 | 2
+# The control attributes that may be set to "yes".
+CONTROL_FLAGS = {"Sunken": 4}
+# The controls that take the focus, which the Tab key goes round in the order of listes.wxs.
+FOCUSABLE = {"PushButton", "ListBox", "RadioButtonGroup", "CheckBox", "Edit", "ComboBox"}
+
+
+def split_ui(wxs):
+    """(listes.wxs without its <UI> element, for wixl; that element, parsed)."""
+    found = re.search(r"\n *<UI>.*?</UI>", wxs, re.S)
+    if not found:
+        return wxs, None
+    return wxs[:found.start()] + wxs[found.end():], ET.fromstring(found.group().strip())
+
+
+def attributes(element, known):
+    """element's attributes, after checking that it has no other than known: any other would be
+    left out of the package without a word."""
+    unknown = set(element.attrib) - set(known)
+    if unknown:
+        raise ValueError(f"<{element.tag}> with {sorted(unknown)}, which make_msi.py does not "
+                         "put in the package")
+    return element.attrib
+
+
+def ui_tables(ui):
+    """{table: rows} of the <UI> element: text styles, dialogs, their controls, the events that
+    the controls publish and the radio buttons."""
+    tables = {name: [] for name in UI_TABLES}
+    for style in ui.iter("TextStyle"):
+        style = attributes(style, ["Id", "FaceName", "Size"])
+        tables["TextStyle"].append([style["Id"], style["FaceName"], style["Size"], "", ""])
+    for dialog in ui.iter("Dialog"):
+        name = attributes(dialog, ["Id", "Width", "Height", "Title"])["Id"]
+        controls = dialog.findall("Control")
+        chain = [control.get("Id") for control in controls if control.get("Type") in FOCUSABLE]
+        default = cancel = ""
+        for control in controls:
+            values = attributes(control, ["Id", "Type", "X", "Y", "Width", "Height", "Property",
+                                          "Text", "Default", "Cancel", *CONTROL_FLAGS])
+            flags = CONTROL_ATTRIBUTES
+            for flag, bit in CONTROL_FLAGS.items():
+                if values.get(flag) == "yes":
+                    flags |= bit
+            if values.get("Default") == "yes":
+                default = values["Id"]
+            if values.get("Cancel") == "yes":
+                cancel = values["Id"]
+            following = ""
+            if values["Id"] in chain:
+                following = chain[(chain.index(values["Id"]) + 1) % len(chain)]
+            tables["Control"].append([
+                name, values["Id"], values["Type"], values["X"], values["Y"], values["Width"],
+                values["Height"], str(flags), values.get("Property", ""),
+                values.get("Text", ""), following, ""])
+            for order, publish in enumerate(control.findall("Publish"), 1):
+                event = attributes(publish, ["Event", "Value"])
+                condition = (publish.text or "").strip() or "1"
+                tables["ControlEvent"].append([name, values["Id"], event["Event"],
+                                               event["Value"], condition, str(order)])
+            for group in control.findall("RadioButtonGroup"):
+                group_property = attributes(group, ["Property"])["Property"]
+                for order, button in enumerate(group.findall("RadioButton"), 1):
+                    button = attributes(button, ["Value", "X", "Y", "Width", "Height", "Text"])
+                    tables["RadioButton"].append([
+                        group_property, str(order), button["Value"], button["X"], button["Y"],
+                        button["Width"], button["Height"], button["Text"], ""])
+        # The focus starts on the default button.
+        first = default or (chain[0] if chain else controls[0].get("Id"))
+        tables["Dialog"].append([name, "50", "50", dialog.get("Width"), dialog.get("Height"),
+                                 str(DIALOG_ATTRIBUTES), dialog.get("Title", ""), first,
+                                 default, cancel])
+    return {name: rows for name, rows in tables.items() if rows}
+
+
+def write_idt(folder, table, rows):
+    """The table as an .idt file, which msibuild imports: UTF-8, which it writes in the
+    package's code page."""
+    columns, keys = UI_TABLES[table]
+    for row in rows:
+        if any(re.search(r"[\t\r\n]", value) for value in row):
+            raise ValueError(f"a tab or a line end in a row of {table}: {row}")
+    lines = ["\t".join(name for name, _ in columns), "\t".join(kind for _, kind in columns),
+             "\t".join([table] + [name for name, _ in columns[:keys]])]
+    lines += ["\t".join(row) for row in rows]
+    path = folder / f"{table}.idt"
+    path.write_text("\r\n".join(lines) + "\r\n", encoding="utf-8")
+    return path
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    for option in ("wixl", "strip", "wxs", "version", "manufacturer", "program", "icon"):
+    for option in ("wixl", "msibuild", "strip", "wxs", "version", "manufacturer", "program",
+                   "icon"):
         parser.add_argument(f"--{option}", required=True)
     parser.add_argument("--epoch", type=int, required=True)
     parser.add_argument("--text", action="append", default=[])
@@ -168,16 +285,32 @@ def main():
         for staged in stage.iterdir():
             os.utime(staged, (args.epoch, args.epoch))
         built = Path(scratch) / "listes.msi"
+        wxs, ui = split_ui(Path(args.wxs).read_text(encoding="utf-8"))
+        for_wixl = Path(scratch) / "listes.wxs"
+        for_wixl.write_text(wxs, encoding="utf-8")
         done = subprocess.run(
             [args.wixl, "--arch", "x64", "--output", str(built),
              "--define", f"Version={args.version}",
              "--define", f"ProductCode={product_code(upgrade_code, args.version)}",
              "--define", f"Manufacturer={args.manufacturer}",
-             "--define", "StageDir=stage", str(Path(args.wxs).resolve())],
+             "--define", "StageDir=stage", str(for_wixl)],
             cwd=scratch, env=env, capture_output=True, text=True)
-        # wixl finds files relative to its working folder only. It says "unimplemented" for what it leaves out, and still succeeds.
+        # wixl finds files relative to its working folder only. It says "unimplemented" for what
+        # it leaves out, and still succeeds.
         if done.returncode != 0 or done.stderr.strip():
             sys.exit(f"make_msi.py: wixl failed:\n{done.stdout}{done.stderr}")
+        if ui is not None:
+            try:
+                tables = ui_tables(ui)
+            except (KeyError, ValueError) as fault:
+                sys.exit(f"make_msi.py: the <UI> of {args.wxs}: {fault!r}")
+            imports = []
+            for table, rows in tables.items():
+                imports += ["-i", str(write_idt(Path(scratch), table, rows))]
+            done = subprocess.run([args.msibuild, str(built), *imports], env=env,
+                                  capture_output=True, text=True)
+            if done.returncode != 0 or done.stderr.strip():
+                sys.exit(f"make_msi.py: msibuild failed:\n{done.stdout}{done.stderr}")
         msi = CompoundFile(bytearray(built.read_bytes()))
         set_summary(msi, args.epoch, "00000000-0000-0000-0000-000000000000")
         digest = hashlib.sha256(msi.data).hexdigest()

@@ -81,6 +81,59 @@ def uninstall_everything(wine):
         wine.run("wine", "msiexec", "/x", code, "/qn", check=False)
 
 
+def table(msi, name):
+    """The rows of the table name of msi: [{column: value}]."""
+    done = subprocess.run(["msiinfo", "export", str(msi), name], capture_output=True, text=True)
+    if done.returncode != 0:
+        raise Failure(f"{msi.name} has no table {name}")
+    lines = done.stdout.splitlines()
+    columns = lines[0].split("\t")
+    return [dict(zip(columns, line.split("\t"))) for line in lines[3:]]
+
+
+# The dialogs with which Windows Installer, in full UI, asks the user to close the programs
+# that hold files to replace, by name: the events that their buttons must publish, and a text
+# of theirs, in French with its accents.
+FILES_IN_USE = {
+    "FilesInUse": ({("EndDialog", "Retry"), ("EndDialog", "Ignore"), ("EndDialog", "Exit")},
+                   "Fermez-les, puis cliquez sur Réessayer."),
+    "MsiRMFilesInUse": ({("RMShutdownAndRestart", "0"), ("EndDialog", "Return"),
+                         ("EndDialog", "Exit")},
+                        "Elle peut les fermer elle-même ; sinon, Windows devra redémarrer"),
+}
+
+
+def check_dialogs(msi, properties):
+    """The files-in-use dialogs: each with the list box that the installer fills, its buttons'
+    events and its French text; the radio buttons' property set to one of their values, the
+    dialogs' font among the text styles."""
+    dialogs = {row["Dialog"] for row in table(msi, "Dialog")}
+    controls, events = table(msi, "Control"), table(msi, "ControlEvent")
+    for dialog, (wanted, text) in FILES_IN_USE.items():
+        mine = [control for control in controls if control["Dialog_"] == dialog]
+        published = {(event["Event"], event["Argument"]) for event in events
+                     if event["Dialog_"] == dialog}
+        if dialog not in dialogs or not any(
+                control["Type"] == "ListBox" and control["Property"] == "FileInUseProcess"
+                for control in mine):
+            raise Failure(f"{msi.name} has no dialog {dialog} with the list FileInUseProcess")
+        if not wanted <= published:
+            raise Failure(f"{msi.name}'s {dialog} publishes {sorted(published)}, not all of "
+                          f"{sorted(wanted)}")
+        if not any(text in control["Text"] for control in mine):
+            raise Failure(f"{msi.name}'s {dialog} does not say {text!r}")
+    for control in controls:
+        if control["Type"] == "RadioButtonGroup":
+            values = {button["Value"] for button in table(msi, "RadioButton")
+                      if button["Property"] == control["Property"]}
+            if properties.get(control["Property"]) not in values:
+                raise Failure(f"{msi.name}: {control['Property']} is "
+                              f"{properties.get(control['Property'])!r}, none of {values}")
+    styles = {row["TextStyle"] for row in table(msi, "TextStyle")}
+    if properties.get("DefaultUIFont") not in styles:
+        raise Failure(f"{msi.name}'s DefaultUIFont is none of its text styles {styles}")
+
+
 def check_package(msi, wxs):
     properties = dict(line.split("\t", 1) for line in subprocess.run(
         ["msiinfo", "export", str(msi), "Property"], check=True, capture_output=True,
@@ -107,6 +160,7 @@ def check_package(msi, wxs):
                          r"Uninstall\\Listes\tUninstallString\t18$", searches, re.M):
             raise Failure(f"{msi.name} does not look for the installer's key in root {root}:\n"
                           f"{searches}")
+    check_dialogs(msi, properties)
     summary = subprocess.run(["msiinfo", "suminfo", str(msi)], check=True, capture_output=True,
                              text=True).stdout
     if not re.search(r"^Template: x64;", summary, re.M):
