@@ -15,8 +15,8 @@ A failure leaves the prefix, and a screenshot where a window was awaited, in WOR
     check_win_installer.py BUILD_DIR VERSION WORK_DIR [DRIVER.exe]
 
 With the Windows end-to-end tests' driver (listes_driver.exe), once more through the pages, in
-French, with their texts and Parcourir; the newer installer's first page over that installation,
-and the uninstaller's pages.
+French, with their texts and Parcourir; the newer installer's pages over that installation while
+the program runs, up to its box and its details after Annuler; and the uninstaller's pages.
 """
 import contextlib
 import json
@@ -487,11 +487,18 @@ FRENCH_UNINSTALL = ["Désinstaller Listes", "Désinstallation à partir de :"]
 # resources), the label before the folder and the folder's box.
 UNINSTALL_PAGE, UNINSTALL_FROM, UNINSTALL_FOLDER = 107, 1029, 1000
 DS_SETFONT = 0x40
+# The box of an installer that finds Listes running, and the line that its details then show
+# once the user has pressed Annuler. The box's buttons are the system's: it names none.
+FRENCH_RUNNING = "Listes ({program}) est ouvert.\r\n\r\nFermez Listes, puis réessayez."
+FRENCH_RUNNING_DETAIL = "Listes ({program}) est ouvert : rien n'a été modifié."
+# The progress page's list of details, a list view.
+DETAILS_LIST = 1016
 # What no page may show: the older wording.
 FRENCH_NEVER = re.compile(r"fichiers système|Choix entre|Recommencer|\d\.\d K")
 # Parcourir: the folder typed before it, the folder chosen in its box (the same one), and the
 # folder that the page then shows. (A folder chosen that ends in Listes keeps its name alone on
-# Windows; Wine's box does not give NSIS the chosen folder's name, so that it is not tried here.)
+# Windows, where the box gives NSIS the chosen folder's name. Wine's box does not: Wine's
+# Parcourir on C:\Parcourir\Listes gives C:\Parcourir\Listes\Listes. It is not tried here.)
 BROWSED = [(r"C:\Parcourir", r"C:\Parcourir\Listes")]
 
 
@@ -596,13 +603,44 @@ def check_browse(wine, driver, window, setup):
     ask_driver(wine, driver, "settext", str(edit), default)
 
 
+def check_refused_by_mouse(wine, driver, window, setup, program):
+    """The box that asks to close the running program at program, in French; after its
+    Annuler, the wizard's details say, in French, that nothing was changed."""
+    box = wait_until(lambda: wizard_window(wine, driver, setup.name, window["hwnd"]), 30,
+                     "the box that says that Listes runs")
+    shown = ask_driver(wine, driver, "box", str(box["pid"]))["box"]
+    wanted = FRENCH_RUNNING.format(program=program)
+    if not shown or shown["hwnd"] != box["hwnd"] or shown["text"] != wanted:
+        raise Failure(f"the box while Listes runs says {shown and shown['text']!r}, not "
+                      f"{wanted!r}")
+    ask_driver(wine, driver, "click",
+               str(next(button["hwnd"] for button in shown["buttons"] if button["id"] == 2)))
+    details = control(wine, driver, window, DETAILS_LIST, "SysListView32")
+    line = FRENCH_RUNNING_DETAIL.format(program=program)
+
+    def shown_details():
+        items = ask_driver(wine, driver, "items", str(details))["items"]
+        return items if line in items else None
+
+    try:
+        items = wait_until(shown_details, 30, f"{line!r} in the details after Annuler")
+    except Failure:
+        items = ask_driver(wine, driver, "items", str(details))["items"]
+        raise Failure(f"after Annuler, the details show {items}, not {line!r}") from None
+    english = [item for item in items if "is running" in item]
+    if english:
+        raise Failure(f"after Annuler, the French details show {english}")
+
+
 def check_gui_install(wine, build, work, setup, version, newer_setup, newer_version, driver):
     """The installer's pages in French, each taken as it comes with Suivant and its texts
     compared with FRENCH_PAGES: for the current user, into the default folder and Start-menu
     folder, after Parcourir on the folder page; the finish page's "Lancer Listes", ticked, starts
-    the program. The newer installer then shows an upgrade, and is left at its first page; the
-    uninstaller, through the entry's UninstallString and its pages, whose label before the
-    folder shows its whole text, leaves the prefix as it was. Over a newer installation, the installer shows a box that names both versions."""
+    the program. The newer installer then shows an upgrade and, taken to Installer while Listes
+    runs, asks to close it, then changes nothing (check_refused_by_mouse). The uninstaller,
+    through the entry's UninstallString and its pages, whose label before the folder shows its
+    whole text, leaves the prefix as it was. Over a newer installation, the installer shows a
+    box that names both versions."""
     for typed, _ in BROWSED:
         wine.unix_path(typed).mkdir(parents=True, exist_ok=True)
     before = state(wine)
@@ -643,10 +681,13 @@ def check_gui_install(wine, build, work, setup, version, newer_setup, newer_vers
     folder = uninstall_entry(wine, "HKCU")["InstallLocation"]
     if not re.fullmatch(r"C:\\users\\[^\\]+\\AppData\\Local\\Programs\\Listes", folder):
         raise Failure(f"the installation for the current user went to {folder}")
-    close_program(wine, program_window(wine, work, folder)[1])
+    # Started by "Lancer Listes", and left running for the newer installer.
+    running = program_window(wine, work, folder)[1]
     check_installed(wine, build, "CurrentUser", version, before, folder, "Listes")
 
-    # The newer installer's window and first page say that it upgrades.
+    # The newer installer's window and first page say that it upgrades; through its other
+    # pages to Installer, it finds Listes running.
+    installed = state(wine)
     with started([str(newer_setup)], environment):
         window = wait_until(lambda: wizard_window(wine, driver, newer_setup.name), 30,
                             "the newer installer's window")
@@ -654,6 +695,14 @@ def check_gui_install(wine, build, work, setup, version, newer_setup, newer_vers
             raise Failure(f"the newer installer's window is {window['text']!r}")
         check_page(wine, driver, window, "upgrade's welcome", FRENCH_UPGRADE,
                    earlier=version, version=newer_version, folder=folder)
+        click_next("&Suivant >")
+        for page, wanted in FRENCH_PAGES[1:4]:
+            check_page(wine, driver, window, page, wanted, version=newer_version)
+            click_next("&Installer" if page == "Start menu" else "&Suivant >")
+        check_refused_by_mouse(wine, driver, window, newer_setup, folder + r"\listes.exe")
+    if state(wine) != installed:
+        raise Failure("the upgrade cancelled while Listes runs changed the installation")
+    close_program(wine, running)
 
     # What Settings > Apps starts, through its pages: Désinstaller, then Fermer.
     command = uninstall_entry(wine, "HKCU")["UninstallString"]

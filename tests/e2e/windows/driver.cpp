@@ -23,6 +23,7 @@
 //                                 width and height that its text takes on one line in that
 //                                 font (a dialog template's), and the face the system chose:
 //                                 whether a label shows its text whole
+//   items HWND                    the texts of a list view's items (their first column), in order
 //   settext HWND TEXT             sends WM_SETTEXT to a window (an edit box then notifies its
 //                                 parent of the change, as when the user types)
 //   accessible HWND               what screen readers read of a window through the
@@ -52,6 +53,7 @@
 #endif
 #include <windows.h>
 
+#include <commctrl.h>
 #include <oleacc.h>
 #include <psapi.h>
 
@@ -666,6 +668,53 @@ void Extent(Json &json, HWND hwnd, const std::wstring &face, DWORD points, DWORD
     json.Key("text_height").Number(size.cy);
 }
 
+// The texts of a list view's items, of any process: LVM_GETITEMTEXT writes into the memory of
+// the list view's process, so the driver lends it an LVITEM and a buffer there and reads the
+// text back.
+void Items(Json &json, HWND list)
+{
+    DWORD_PTR count = 0;
+    if (!SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, SendTimeoutMs, &count))
+        throw std::runtime_error("the window does not answer LVM_GETITEMCOUNT");
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
+                                 ProcessOf(list));
+    if (!process)
+        throw std::runtime_error("cannot open the list view's process");
+    constexpr int Chars = 4096;
+    const SIZE_T size = sizeof(LVITEMW) + Chars * sizeof(wchar_t);
+    auto *lent = static_cast<BYTE *>(
+        VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    std::vector<std::wstring> texts;
+    const char *failure = lent ? nullptr : "cannot lend memory to the list view's process";
+    for (DWORD_PTR i = 0; !failure && i < count; ++i) {
+        LVITEMW item{};
+        item.cchTextMax = Chars;
+        item.pszText = reinterpret_cast<LPWSTR>(lent + sizeof(LVITEMW));
+        DWORD_PTR length = 0;
+        std::wstring text(Chars, L'\0');
+        if (!WriteProcessMemory(process, lent, &item, sizeof item, nullptr) ||
+            !SendMessageTimeoutW(list, LVM_GETITEMTEXTW, i, reinterpret_cast<LPARAM>(lent),
+                                 SMTO_ABORTIFHUNG, SendTimeoutMs, &length) ||
+            length >= Chars ||
+            !ReadProcessMemory(process, item.pszText, text.data(), length * sizeof(wchar_t),
+                               nullptr)) {
+            failure = "cannot read an item of the list view";
+        } else {
+            text.resize(length);
+            texts.push_back(text);
+        }
+    }
+    if (lent)
+        VirtualFreeEx(process, lent, 0, MEM_RELEASE);
+    CloseHandle(process);
+    if (failure)
+        throw std::runtime_error(failure);
+    json.Key("items").Begin('[');
+    for (const std::wstring &text : texts)
+        json.String(text);
+    json.End(']');
+}
+
 // --- commands ---------------------------------------------------------------------------------
 
 void Need(const std::vector<std::wstring> &args, std::size_t count)
@@ -735,6 +784,9 @@ bool Run(const std::vector<std::wstring> &args)
         } else if (command == L"extent") {
             Need(args, 4);
             Extent(json, ParseHandle(args[1]), args[2], ParseNumber(args[3]), ParseNumber(args[4]));
+        } else if (command == L"items") {
+            Need(args, 1);
+            Items(json, ParseHandle(args[1]));
         } else if (command == L"settext") {
             Need(args, 2);
             json.Key("set").Bool(SendMessageW(ParseHandle(args[1]), WM_SETTEXT, 0,
