@@ -20,8 +20,11 @@ class Wine:
 
     def __init__(self, prefix, display=None):
         self.prefix = Path(prefix)
+        # In one locale whatever the host's, since the checks read what Wine writes in its
+        # language (msiexec's log among others); a check for French texts sets its own.
         self.env = dict(os.environ, WINEPREFIX=str(prefix), WINEARCH="win64", WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d")
+                        WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d",
+                        LANG="C.UTF-8", LC_ALL="C.UTF-8")
         if display is None:
             self.env.pop("DISPLAY", None)
         else:
