@@ -15,6 +15,7 @@ var ListesMemoire = (function () {
   var WIDTH = 360;  // the view's width beside the form
 
   var program = null;  // the running program (its Module)
+  var wanted = true;  // the view shown, as the page starts, or hidden by its button
   var pending = false;
   var chain = null;  // as last read: {liste, size, addresses, values, links}
   var fresh = new Set();  // addresses of the cells that the last action allocated
@@ -55,7 +56,13 @@ var ListesMemoire = (function () {
     elements.button.addEventListener('click', function () { show(elements.section.hidden); });
     elements.window.addEventListener('scroll', drawRows);
     elements.window.addEventListener('keydown', onKeyDown);
-    window.addEventListener('resize', function () { requestAnimationFrame(place); });
+    window.addEventListener('resize', function () {
+      requestAnimationFrame(function () {
+        var before = viewport();
+        place();
+        relayout(before);
+      });
+    });
     return elements;
   }
 
@@ -263,8 +270,9 @@ var ListesMemoire = (function () {
   }
 
   // The button that shows and hides the view at the right end of the pane's title line. The
-  // view beside the form where the page is wide enough for both, else under the standard
-  // output's pane; never over the form.
+  // view beside the form where the page is wide enough for both: at its right, else at its
+  // left, where a form moved left to clear the page's right edge leaves room; else under the
+  // standard output's pane. Never over the form, which keeps its place.
   function place() {
     var e = find();
     var form = document.querySelector('.form:not([hidden])');
@@ -280,8 +288,13 @@ var ListesMemoire = (function () {
       return;
     var style = e.section.style;
     var right = Math.max(f.right, p.right);
+    var left = Math.min(f.left, p.left);
     if ((right + GAP) / zoom + WIDTH <= document.documentElement.clientWidth / zoom) {
       style.left = (scrollX + right) / zoom + GAP + 'px';
+      style.top = (scrollY + f.top) / zoom + 'px';
+      style.width = WIDTH + 'px';
+    } else if ((scrollX + left) / zoom - GAP - WIDTH >= 0) {
+      style.left = (scrollX + left) / zoom - GAP - WIDTH + 'px';
       style.top = (scrollY + f.top) / zoom + 'px';
       style.width = WIDTH + 'px';
     } else {
@@ -291,8 +304,24 @@ var ListesMemoire = (function () {
     }
   }
 
+  // The size of the page's viewport, less its scrollbars.
+  function viewport() {
+    var root = document.documentElement;
+    return root.clientWidth + 'x' + root.clientHeight;
+  }
+
+  // The view shown or hidden may bring a scrollbar to the page or take it away, which no
+  // resize event tells: the page's own places (the form's, in dom.js) follow the viewport that
+  // is left, as on a resize.
+  function relayout(before) {
+    if (viewport() !== before)
+      window.dispatchEvent(new Event('resize'));
+  }
+
   function show(on) {
     var e = find();
+    var before = viewport();
+    wanted = on;
     e.section.hidden = !on;
     e.button.textContent = on ? 'Masquer la m\u00e9moire' : 'Afficher la m\u00e9moire';
     e.button.setAttribute('aria-expanded', String(on));
@@ -302,6 +331,7 @@ var ListesMemoire = (function () {
       place();
       draw();
     }
+    relayout(before);
   }
 
   // Each refresh is timed in the page's performance timeline as "listes-memoire", which the
@@ -327,18 +357,23 @@ var ListesMemoire = (function () {
         return;
       program = module;
       chain = null;
-      // Not offered in a course page's frame yet: there Tab goes from the pane's button
-      // straight on to the course page.
-      e.button.hidden = window.self !== window.top;
+      // Shown with the program's form, once placed; not after a failure to start.
       requestAnimationFrame(function () {
-        if (program !== module)
+        if (program !== module || document.getElementById('sortie').hidden)
           return;
+        var before = viewport();
+        // Not offered in a course page's frame yet: there Tab goes from the pane's button
+        // straight on to the course page.
+        var offered = window.self === window.top;
+        e.button.hidden = !offered;
+        e.section.hidden = !offered || !wanted;
         if (shown()) {
           read(false);
           e.status.textContent = '';
           draw();
         }
         place();
+        relayout(before);
       });
     },
     // The program has handled an event: the view is read again in the next frame.

@@ -4,9 +4,12 @@ layout that the program exports), with the marks of what the action did; a relea
 handed back by the next allocation; a long list that keeps the document small; what a screen
 reader is told; the button that shows and hides the view; a restart."""
 
+import json
+
 from common.layout import LAYOUT
 from common.suite import case, check, equal
 from common.waits import wait_equal, wait_for
+from web.cases_page import open_page
 
 SHOW = "Afficher la m\u00e9moire"
 HIDE = "Masquer la m\u00e9moire"
@@ -52,6 +55,20 @@ VIEW = r"""
 """
 
 
+# Where the form, the pane and the view are, and whether the page scrolls sideways.
+PLACES = r"""
+(() => {
+    const rect = (id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return [r.left, r.top, r.right, r.bottom];
+    };
+    const root = document.documentElement;
+    return {form: rect(FORM), pane: rect("sortie"), view: rect("memoire"),
+            sideways: root.scrollWidth > root.clientWidth};
+})()
+""".replace("FORM", json.dumps(LAYOUT.form_name))
+
+
 def memory(program, limit=1000):
     return program.evaluate(MEMORY.replace("LIMIT", str(limit)))
 
@@ -78,14 +95,12 @@ def click_button(program, element_id):
 
 
 def shown_view(context):
+    """The page started: the view is shown as it starts, with its button to hide it."""
     program = context.start()
-    wait_for(lambda: view(program)["button"] == SHOW and
-             program.evaluate("!document.getElementById('memoire-bouton').hidden"),
-             "the button that shows the memory")
-    click_button(program, "memoire-bouton")
     wait_equal(lambda: (view(program)["shown"], view(program)["button"],
-                        view(program)["expanded"]), (True, HIDE, "true"),
-               "the view shown, its button to hide it")
+                        view(program)["expanded"],
+                        program.evaluate("!document.getElementById('memoire-bouton').hidden")),
+               (True, HIDE, "true", True), "the view shown as the page starts, its button")
     return program
 
 
@@ -206,6 +221,29 @@ def a_released_address_handed_back_is_released_then_new(context):
                "1 nouvelle cellule, 1 lien modifi\u00e9", "after Ins\u00e9rer")
 
 
+# The view beside the form at its right where the page is wide enough, at its left where the
+# form, moved left to clear the page's edge, leaves room, else under the pane; never over the
+# form or the pane, and nothing to scroll sideways.
+@case("memory", [
+    ("1600x820, at the right", {"width": 1600, "height": 820}, "right"),
+    ("1024x768, at the left", {"width": 1024, "height": 768}, "left"),
+    ("800x600, under the pane", {"width": 800, "height": 600}, "under"),
+])
+def the_view_beside_the_form_or_under_the_pane(context, viewport, side):
+    program = open_page(context, viewport)
+    wait_equal(lambda: view(program)["shown"], True, "the view shown")
+    seen = wait_for(lambda: (lambda p: p if p["view"][2] > p["view"][0] else None)(
+        program.evaluate(PLACES)), "the view placed")
+    form, pane, shown = seen["form"], seen["pane"], seen["view"]
+    where = {"right": shown[0] >= form[2], "left": shown[2] <= form[0],
+             "under": shown[1] >= pane[3]}
+    check(where[side], f"the view {shown} is not at the {side} of the form {form}, pane {pane}")
+    for name, other in (("form", form), ("pane", pane)):
+        check(shown[2] <= other[0] or shown[0] >= other[2] or shown[3] <= other[1] or
+              shown[1] >= other[3], f"the view {shown} over the {name} {other}")
+    equal(seen["sideways"], False, "a page that scrolls sideways")
+
+
 # The button hides and shows the view; hidden, the view is not read; a restart shows the new
 # program's empty list.
 @case("memory")
@@ -269,27 +307,33 @@ def what_a_screen_reader_reads_of_the_memory(context):
     check(any(role == "status" for role, _ in names), "no status for the announcement")
 
 
-# With the view shown, F6 goes from the form to the pane, then to the view's list, then back to
-# the form; Tab from the form's last control stays in the form's ring; from the view's list,
-# Tab goes on out of it, no trap.
+# The view is no pane of F6's: F6 goes from the form to the pane and back. Tab from the pane's
+# button goes on to the view's button, then to its list, Shift+Tab back; F6 from the view goes
+# to the form, whose ring Tab keeps to; Tab from the view's list goes on out of it, no trap.
 @case("memory")
 def the_view_by_keyboard(context):
     program = shown_view(context)
     focus = ("(() => { const a = document.activeElement; return a.closest('#memoire') ? "
-             "'view' : a.closest('#sortie') ? a.textContent : a.closest('.form') ? "
-             "(a.tagName === 'INPUT' ? '' : a.textContent) : a.tagName; })()")
+             "'view' : a === document.body ? 'BODY' : a.tagName === 'INPUT' ? '' : "
+             "a.textContent; })()")
     program.click("Voir")
     program.key("F6")
     wait_equal(lambda: program.evaluate(focus), "Fermer le programme", "the focus after F6")
     program.key("F6")
-    wait_equal(lambda: program.evaluate(focus), "view", "the focus after F6 again")
-    program.key("F6")
-    wait_equal(lambda: program.evaluate(focus), "Voir", "the focus after a third F6")
-    program.key("shift+F6")
-    wait_equal(lambda: program.evaluate(focus), "view", "the focus after Shift+F6")
+    wait_equal(lambda: program.evaluate(focus), "Voir", "the focus after F6 again")
+    program.key("shift+F6", "Tab")
+    wait_equal(lambda: program.evaluate(focus), HIDE, "the focus after Tab from the pane")
     program.key("Tab")
-    wait_for(lambda: program.evaluate(focus) != "view", "the focus out of the view after Tab")
+    wait_equal(lambda: program.evaluate(focus), "view", "the focus after Tab again")
+    program.key("shift+Tab")
+    wait_equal(lambda: program.evaluate(focus), HIDE, "the focus after Shift+Tab")
+    program.key("Tab")
+    wait_equal(lambda: program.evaluate(focus), "view", "the focus back in the view")
     program.key("F6")
-    wait_equal(lambda: program.evaluate(focus), "Voir", "the focus back in the form")
+    wait_equal(lambda: program.evaluate(focus), "Voir", "the focus after F6 from the view")
     program.key(*["Tab"] * len(LAYOUT.controls))
     wait_equal(program.focused, "Voir", "the focus after Tab once round the form's ring")
+    program.key("shift+F6", "Tab", "Tab")
+    wait_equal(lambda: program.evaluate(focus), "view", "the focus in the view's list")
+    program.key("Tab")
+    wait_for(lambda: program.evaluate(focus) != "view", "the focus out of the view after Tab")
