@@ -362,11 +362,8 @@ var ListesMemoire = (function () {
         if (program !== module || document.getElementById('sortie').hidden)
           return;
         var before = viewport();
-        // Not offered in a course page's frame yet: there Tab goes from the pane's button
-        // straight on to the course page.
-        var offered = window.self === window.top;
-        e.button.hidden = !offered;
-        e.section.hidden = !offered || !wanted;
+        e.button.hidden = false;
+        e.section.hidden = !wanted;
         if (shown()) {
           read(false);
           e.status.textContent = '';

@@ -9,7 +9,7 @@ import json
 from common.layout import LAYOUT
 from common.suite import case, check, equal
 from common.waits import wait_equal, wait_for
-from web.cases_page import open_page
+from web.cases_page import EMBED, open_page
 
 SHOW = "Afficher la m\u00e9moire"
 HIDE = "Masquer la m\u00e9moire"
@@ -242,6 +242,21 @@ def the_view_beside_the_form_or_under_the_pane(context, viewport, side):
         check(shown[2] <= other[0] or shown[0] >= other[2] or shown[3] <= other[1] or
               shown[1] >= other[3], f"the view {shown} over the {name} {other}")
     equal(seen["sideways"], False, "a page that scrolls sideways")
+
+
+# In the course page's frame, the view is under the pane, and the frame holds it: the page in
+# the frame scrolls neither way.
+@case("memory")
+def the_view_fits_the_course_page_frame(context):
+    program = open_page(context, {"width": 1024, "height": 700}, EMBED)
+    in_frame = "((document) => %s)(document.querySelector('iframe').contentDocument)"
+    seen = wait_for(lambda: (lambda p: p if p["view"][2] > p["view"][0] else None)(
+        program.evaluate(in_frame % PLACES)), "the view shown and placed in the frame")
+    check(seen["view"][1] >= seen["pane"][3], f"the view {seen['view']} not under the pane "
+          f"{seen['pane']}")
+    equal(program.evaluate(in_frame % "((root) => [root.scrollWidth <= root.clientWidth, "
+                           "root.scrollHeight <= root.clientHeight])(document.documentElement)"),
+          [True, True], "the page in the frame holds its width and height")
 
 
 # The button hides and shows the view; hidden, the view is not read; a restart shows the new
