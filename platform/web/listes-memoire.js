@@ -109,8 +109,14 @@ var ListesMemoire = (function () {
         allocated.add(address);
         return;
       }
-      allocated.delete(address);
-      // A cell of the chain as last read, released: its first release is the cell's.
+      // A cell allocated since the last reading, released: never read, its value is the one
+      // recorded as it was released.
+      if (allocated.delete(address)) {
+        released.push([address, entry[2]]);
+        return;
+      }
+      // A cell of the chain as last read, released: its first release is the cell's, with the
+      // value read then.
       var k = gone.has(address) ? undefined : lookup(address, -1);
       if (k !== undefined) {
         gone.add(address);

@@ -1,8 +1,10 @@
 """The list's memory beside the form: after each action, what the view shows equals what the
 case reads itself from the program's WebAssembly memory (from Liste along Suivant, with the
 layout that the program exports), with the marks of what the action did; a released address
-handed back by the next allocation; a long list that keeps the document small; what a screen
-reader is told; the button that shows and hides the view; a restart."""
+handed back by the next allocation; a cell allocated and released between two readings; where
+the view is, in the page and in a course page's frame; a long list that keeps the document
+small; what a screen reader is told; the button that shows and hides the view; a restart; the
+keyboard."""
 
 import json
 
@@ -67,6 +69,18 @@ PLACES = r"""
             sideways: root.scrollWidth > root.clientWidth};
 })()
 """.replace("FORM", json.dumps(LAYOUT.form_name))
+
+
+# Clicks buttons of the form in one task, so that the view reads the memory once after them all.
+CLICKS = """(() => {
+    const buttons = [...document.querySelectorAll("#" + FORM + " .client button")];
+    for (const caption of CAPTIONS)
+        buttons.find((b) => b.textContent === caption).click();
+})()""".replace("FORM", json.dumps(LAYOUT.form_name))
+
+
+def click_in_one_frame(program, *captions):
+    program.evaluate(CLICKS.replace("CAPTIONS", json.dumps(captions)))
 
 
 def memory(program, limit=1000):
@@ -219,6 +233,25 @@ def a_released_address_handed_back_is_released_then_new(context):
           "the address that the allocator handed back to Ins\u00e9rer")
     check_view(program, expected_view(after, new={freed[0]}, relinked={at(after, 4)[0]}),
                "1 nouvelle cellule, 1 lien modifi\u00e9", "after Ins\u00e9rer")
+
+
+# Ajouter and Supprimer in one frame: the view never read the cell that Supprimer released,
+# which Ajouter had allocated; it lists it as released all the same, with the value that the
+# program's record kept as it was released, and shows the other cells as new.
+@case("memory")
+def a_cell_allocated_and_released_between_two_readings(context):
+    program = shown_view(context)
+    click_in_one_frame(program, "Ajouter", "Supprimer")
+    after = wait_for(lambda: (lambda r: r if len(r["cells"]) == 10 else None)(memory(program)),
+                     "ten cells in memory")
+    released = wait_for(lambda: view(program)["released"], "a released cell in the view")
+    equal(len(released), 1, f"the released cells {released}")
+    address = int(released[0].split()[1], 16)
+    check(address not in {cell[0] for cell in after["cells"]},
+          f"the released cell {released[0]!r} is in the chain")
+    check_view(program, expected_view(after, new={cell[0] for cell in after["cells"]},
+                                      released=[(address, 7)]),
+               "10 nouvelles cellules, 1 lib\u00e9r\u00e9e", "after Ajouter and Supprimer")
 
 
 # The view beside the form at its right where the page is wide enough, at its left where the
