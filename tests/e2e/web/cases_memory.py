@@ -211,8 +211,10 @@ def the_view_after_each_action_is_the_memory(context):
 
 
 # A cell that Supprimer released, whose address the next Insérer gets back: the first view
-# lists it as released, the second shows it as a new cell at that address. Within one event,
-# the allocations record (tst_memory) keeps a release and a new cell at one address apart.
+# lists it as released, the second shows it as a new cell at that address. Within one
+# reading, after Supprimer and Insérer in one frame, the view shows that address both as
+# released and as new; within one event, the allocations record (tst_memory) keeps a release
+# and a new cell at one address apart.
 @case("memory")
 def a_released_address_handed_back_is_released_then_new(context):
     program = shown_view(context)
@@ -233,6 +235,19 @@ def a_released_address_handed_back_is_released_then_new(context):
           "the address that the allocator handed back to Ins\u00e9rer")
     check_view(program, expected_view(after, new={freed[0]}, relinked={at(after, 4)[0]}),
                "1 nouvelle cellule, 1 lien modifi\u00e9", "after Ins\u00e9rer")
+
+    before = after
+    click_in_one_frame(program, "Supprimer", "Ins\u00e9rer")
+    after = wait_for(lambda: (lambda r: r if at(r, 6)[1] == 746 else None)(memory(program)),
+                     "Supprimer's cell gone and Ins\u00e9rer's there")
+    freed = at(before, 6)
+    equal(hexa(at(after, 5)[0]), hexa(freed[0]),
+          "the address that the allocator handed back to Ins\u00e9rer in the same frame")
+    check_view(program, expected_view(after, new={freed[0]},
+                                      relinked={at(after, 4)[0], at(after, 6)[0]},
+                                      released=[freed[:2]]),
+               "1 nouvelle cellule, 1 lib\u00e9r\u00e9e, 2 liens modifi\u00e9s",
+               "after Supprimer and Ins\u00e9rer in one frame")
 
 
 # Ajouter and Supprimer in one frame: the view never read the cell that Supprimer released,
