@@ -54,7 +54,7 @@ var ListesMemoire = (function () {
       status: section.querySelector('.annonce'),
     };
     elements.button.addEventListener('click', function () { show(elements.section.hidden); });
-    elements.window.addEventListener('scroll', drawRows);
+    elements.window.addEventListener('scroll', function () { drawRows(); });
     elements.window.addEventListener('keydown', onKeyDown);
     window.addEventListener('resize', function () {
       requestAnimationFrame(function () {
@@ -173,15 +173,19 @@ var ListesMemoire = (function () {
       element.textContent = text;
   }
 
+  // The whole view. The window's scroll position and height are read before anything is
+  // written, so that the refresh forces no layout of its own.
   function draw() {
     var e = elements;
     var n = chain.addresses.length;
+    var top = e.window.scrollTop;
+    var height = e.window.clientHeight;
     setText(e.liste, 'Liste : ' + hex(chain.liste));
     setText(e.resume, plural(n, 'cellule', 'cellules') + ', ' +
                       plural(n * chain.size, 'octet', 'octets'));
     if (e.list.style.height !== n * ROW + 'px')
       e.list.style.height = n * ROW + 'px';
-    drawRows();
+    drawRows(Math.max(0, Math.min(top, n * ROW - height)), height);
     if (released.length === 0 && e.released.childElementCount === 0)
       return;
     e.released.replaceChildren.apply(e.released, released.map(function (cell) {
@@ -204,29 +208,59 @@ var ListesMemoire = (function () {
     w.scrollTop = to;
   }
 
-  // The rows in view, and a few beyond; the others are not in the document.
-  function drawRows() {
+  // The rows in view, and a few beyond; the others are not in the document. top and height:
+  // the window's scroll position and height, else read.
+  function drawRows(top, height) {
     if (!chain || !shown())
       return;
     var e = elements;
-    var n = chain.addresses.length;
-    var first = Math.max(0, Math.floor(e.window.scrollTop / ROW) - MORE);
-    var last = Math.min(n, Math.ceil((e.window.scrollTop + e.window.clientHeight) / ROW) + MORE);
-    // Each row is known by the chain's length, its place and what it says; rows that are
-    // there already stay.
-    var there = new Map();
-    Array.from(e.list.children).forEach(function (item) { there.set(item.dataset.key, item); });
-    var rows = [];
-    var kept = 0;
-    for (var i = first; i < last; ++i) {
-      var key = n + ' ' + i + ' ' + name(i);
-      var item = there.get(key);
-      if (item)
-        ++kept;
-      rows.push(item || row(i, n, key));
+    if (top === undefined) {
+      top = e.window.scrollTop;
+      height = e.window.clientHeight;
     }
-    if (kept !== rows.length || kept !== e.list.childElementCount)
+    var n = chain.addresses.length;
+    var first = Math.max(0, Math.floor(top / ROW) - MORE);
+    var last = Math.min(n, Math.ceil((top + height) / ROW) + MORE);
+    // A row is known by what its box and marks show; one that is there already stays, moved to
+    // its place in the chain, which its name and position say.
+    var there = new Map();
+    var children = e.list.children;
+    for (var c = 0; c < children.length; ++c)
+      there.set(children[c].dataset.key, children[c]);
+    var rows = [];
+    var same = last - first === children.length;
+    for (var i = first; i < last; ++i) {
+      var key = look(i, n);
+      var item = there.get(key);
+      if (item) {
+        there.delete(key);
+        if (item.dataset.at !== i + ' ' + n)
+          put(item, i, n);
+      } else {
+        item = row(i, n, key);
+      }
+      same = same && children[i - first] === item;
+      rows.push(item);
+    }
+    if (!same)
       e.list.replaceChildren.apply(e.list, rows);
+  }
+
+  // What the row of cell i shows but for its place: the cell's address, value and next
+  // address, whether an arrow follows, and its marks.
+  function look(i, n) {
+    var address = chain.addresses[i];
+    return address + ' ' + chain.values[i] + ' ' + chain.links[i] + (i + 1 < n ? ' >' : '') +
+           (fresh.has(address) ? ' n' : '') + (relinked.has(address) ? ' l' : '');
+  }
+
+  // Puts a row at cell i's place of n: its position, and its name for a screen reader.
+  function put(item, i, n) {
+    item.dataset.at = i + ' ' + n;
+    item.style.top = i * ROW + 'px';
+    item.setAttribute('aria-setsize', n);
+    item.setAttribute('aria-posinset', i + 1);
+    item.setAttribute('aria-label', name(i));
   }
 
   // What a screen reader says of cell i: the sentence and the marks of the last action.
@@ -245,9 +279,6 @@ var ListesMemoire = (function () {
     var address = chain.addresses[i];
     var item = document.createElement('li');
     item.dataset.key = key;
-    item.style.top = i * ROW + 'px';
-    item.setAttribute('aria-setsize', n);
-    item.setAttribute('aria-posinset', i + 1);
     var box = document.createElement('span');
     box.className = 'boite';
     box.setAttribute('aria-hidden', 'true');
@@ -271,7 +302,7 @@ var ListesMemoire = (function () {
         item.appendChild(tag);
       }
     });
-    item.setAttribute('aria-label', name(i));
+    put(item, i, n);
     return item;
   }
 
@@ -347,11 +378,13 @@ var ListesMemoire = (function () {
     if (!program || !shown())
       return;
     var start = performance.now();
-    if (read(true))
+    var changed = read(true);
+    // Announced once drawn: the drawing reads the window's place before it writes anything.
+    draw();
+    if (changed)
       announce();
     else
       setText(elements.status, '');
-    draw();
     performance.measure('listes-memoire', {start: start});
   }
 
