@@ -3,7 +3,9 @@
 // handled, at most once a frame. The reading is the program's script's (Module.listesMemory,
 // from memory.js): from Liste along Suivant, with the layout that the program gives. Nothing
 // here copies the list: the view keeps only what it read last, for what the next action
-// released (freed memory is never read) and for the links that it changed.
+// released (freed memory is never read; a cell allocated and released between two readings
+// has the value that the program recorded as it released it) and for the links that it
+// changed.
 //
 // Only the cells in view are in the document: the list is a window onto the chain, of the
 // chain's full height, whose rows are made as it scrolls.
