@@ -2,14 +2,14 @@
 
     bench/web_memory [--page-dir build-web] [--cells 100000] [--runs 20] [--button Recherche]
 
-Opens the built page in headless Chromium, shows the view, fills the list with Ajouter (eleven
-cells a click) past the number of cells asked for, then clicks Recherche (an event that changes
-nothing; --button Insérer for one that adds a cell and changes a link) once a run and prints the median time of the view's refresh, as the page measures it
-("listes-memoire" in its performance timeline: the reading of the memory and the rows made),
-against the goal of at most 16 ms. With --storm EVENTS, it then runs the end-to-end tests'
-storm of that many events (10,000 in the goal) twice, with the view hidden and shown, and prints
-the two run times and their ratio, against the goal of at most 1.2. Prints, does not check;
-./test does not run this.
+Opens the built page in headless Chromium, with the view shown as the page starts, fills the list
+with Ajouter (eleven cells a click) past the number of cells asked for, then clicks Recherche (an
+event that changes nothing; --button Insérer for one that adds a cell and changes a link) once a
+run and prints the median time of the view's refresh, as the page measures it ("listes-memoire" in
+its performance timeline: the reading of the memory and the rows made), against the goal of at most
+16 ms. With --storm EVENTS, it then runs the end-to-end tests' storm of that many events (10,000 in
+the goal) twice, with the view hidden and shown, and prints the two run times and their ratio,
+against the goal of at most 1.2. Prints, does not check; ./test does not run this.
 """
 
 import argparse
@@ -52,14 +52,14 @@ new Promise((resolve) => {
 """ % BUTTON
 
 
-class ShownSession(WebSession):
-    """A session whose pages show the list's memory as soon as they are ready."""
+class HiddenSession(WebSession):
+    """A session whose pages hide the list's memory as soon as they are ready."""
 
     def start_program(self, url, args, stdout, stderr_path, show):
         program = super().start_program(url, args, stdout, stderr_path, show)
         program.evaluate("document.getElementById('memoire-bouton').click()")
-        wait_for(lambda: program.evaluate("!document.getElementById('memoire').hidden"),
-                 "the view shown")
+        wait_for(lambda: program.evaluate("document.getElementById('memoire').hidden"),
+                 "the view hidden")
         return program
 
 
@@ -89,7 +89,8 @@ def main():
     with WebSession(page_dir) as session:
         program = WebProgram(session, session.url(PAGE))
         try:
-            program.evaluate("document.getElementById('memoire-bouton').click()")
+            wait_for(lambda: program.evaluate("!document.getElementById('memoire').hidden"),
+                     "the view shown")
             clicks = -(-options.cells // 11)
             for done in range(0, clicks, 500):
                 program.evaluate(CLICKS % ("Ajouter", min(500, clicks - done)))
@@ -106,8 +107,8 @@ def main():
           f"{options.runs} runs (min {min(times):.1f}, max {max(times):.1f}); "
           f"goal: at most {GOAL_MS:g} ms", flush=True)
     if options.storm:
-        hidden = storm(WebSession, page_dir, options.storm)
-        shown = storm(ShownSession, page_dir, options.storm)
+        hidden = storm(HiddenSession, page_dir, options.storm)
+        shown = storm(WebSession, page_dir, options.storm)
         print(f"storm of {options.storm} events: {hidden:.1f} s with the view hidden, "
               f"{shown:.1f} s shown, ratio {shown / hidden:.2f}; goal: at most {GOAL_STORM:g}")
 

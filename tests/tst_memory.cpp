@@ -38,13 +38,18 @@ EM_JS(int, readBack, (std::uint32_t * out, int capacity), {
     return chain.addresses.length;
 });
 
-// What the page's script takes of the record, copied into out as pairs (address, 1 for a
-// release); gives the count of pairs, and the dropped count in *dropped.
+// What the page's script takes of the record, copied into out as triples (address, 1 for a
+// release and 3 for one with a value, the value); gives the count of triples, and the dropped
+// count in *dropped.
 EM_JS(int, takeRecord, (std::uint32_t * out, int capacity, std::uint32_t *dropped), {
     var record = Module['listesMemory'].take();
     var n = Math.min(record.entries.length, capacity);
-    for (var i = 0; i < n; ++i)
-        HEAPU32.set([ record.entries[i][0], record.entries[i][1] ? 1 : 0 ], (out >> 2) + 2 * i);
+    for (var i = 0; i < n; ++i) {
+        var entry = record.entries[i];
+        var valued = typeof entry[2] == 'number';
+        HEAPU32.set([ entry[0], (entry[1] ? 1 : 0) | (valued ? 2 : 0), valued ? entry[2] : 0 ],
+                    (out >> 2) + 3 * i);
+    }
     HEAPU32[dropped >> 2] = record.dropped;
     return record.entries.length;
 });
@@ -54,10 +59,12 @@ std::uint32_t address(const void *p)
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p));
 }
 
+// An allocation, or a release with the value of the cell released.
 struct Entry
 {
     std::uint32_t address = 0;
     bool released = false;
+    std::int32_t value = 0;
     bool operator==(const Entry &) const = default;
 };
 
@@ -78,21 +85,27 @@ std::ostream &operator<<(std::ostream &out, const Record &record)
 {
     out << '[';
     for (int i = 0; i < record.count; ++i)
-        out << (record.entries[i].released ? " released " : " allocated ")
-            << record.entries[i].address;
+        if (record.entries[i].released)
+            out << " released " << record.entries[i].address << " (" << record.entries[i].value
+                << ')';
+        else
+            out << " allocated " << record.entries[i].address;
     return out << " ]";
 }
 
 Record take()
 {
-    static std::uint32_t pairs[2 * 16];
+    static std::uint32_t triples[3 * 16];
     std::uint32_t dropped = 0;
     Record record;
-    record.count = takeRecord(pairs, 16, &dropped);
+    record.count = takeRecord(triples, 16, &dropped);
     COMPARE(dropped, 0u);
     CHECK(record.count <= 16);
-    for (int i = 0; i < record.count; ++i)
-        record.entries[i] = {pairs[2 * i], pairs[2 * i + 1] == 1};
+    for (int i = 0; i < record.count; ++i) {
+        const std::uint32_t *triple = triples + 3 * i;
+        CHECK(triple[1] != 2); // no allocation has a value
+        record.entries[i] = {triple[0], triple[1] != 0, static_cast<std::int32_t>(triple[2])};
+    }
     return record;
 }
 
@@ -154,7 +167,8 @@ void chainReadBackFromMemory()
 }
 
 // Allocations and releases come in the order of the calls, and only cell-sized blocks are
-// recorded as allocations; taking the record empties it.
+// recorded as allocations; a release has the value that the cell held; taking the record
+// empties it.
 void recordInOrder()
 {
     empty();
@@ -169,7 +183,14 @@ void recordInOrder()
     // The replacement before the old cell goes.
     Modifier(Liste, 2);
     const std::uint32_t square = address(Liste->Suivant);
-    COMPARE(take(), (Record{{square, false}, {second, true}}));
+    COMPARE(take(), (Record{{square, false}, {second, true, 2}}));
+
+    // A cell allocated and released before the record is taken, never read: its value is
+    // recorded with its release.
+    Inserer(Liste, 0, -7);
+    const std::uint32_t brief = address(Liste);
+    Supprimer(Liste, 0);
+    COMPARE(take(), (Record{{brief, false}, {brief, true, -7}}));
 
     // A refusal allocates its message, which is no cell.
     try {
@@ -197,7 +218,7 @@ void reusedAddressIsReleasedThenNew()
     Supprimer(Liste, 1);
     Inserer(Liste, 1, 36);
     COMPARE(address(Liste->Suivant), freed);
-    COMPARE(take(), (Record{{freed, true}, {freed, false}}));
+    COMPARE(take(), (Record{{freed, true, 6}, {freed, false}}));
     std::uint32_t out[5 + 3 * 3];
     COMPARE(readBack(out, 3), 3);
     COMPARE(out[5 + 3], freed);
@@ -213,9 +234,9 @@ void fullRecordCountsWhatItDrops()
     // Called as functions: a new-expression and its delete may be left out by the compiler.
     for (std::size_t i = 0; i < capacity / 2 + 3; ++i)
         ::operator delete(::operator new(sizeof(TCellule)));
-    std::vector<std::uint32_t> pairs(2 * capacity);
+    std::vector<std::uint32_t> triples(3 * capacity);
     std::uint32_t dropped = 0;
-    COMPARE(takeRecord(pairs.data(), static_cast<int>(capacity), &dropped),
+    COMPARE(takeRecord(triples.data(), static_cast<int>(capacity), &dropped),
             static_cast<int>(capacity));
     COMPARE(dropped, 6u);
     COMPARE(take(), Record{});

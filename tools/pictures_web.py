@@ -70,7 +70,6 @@ def take_picture_with_memory(context, into):
     program = WebProgram(context.session, context.program_path, None,
                          viewport={"width": 1600, "height": 820})
     context.programs.append(program)
-    program.evaluate("document.getElementById('memoire-bouton').click()")
     ajouter(program)
     program.click("Supprimer")
     program.click("Modifier")

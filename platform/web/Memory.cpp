@@ -5,8 +5,11 @@
 
 #include <emscripten/emscripten.h>
 
+#include <malloc.h>
+
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <new>
 
@@ -19,10 +22,13 @@ std::uint32_t Address(const void *p)
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p));
 }
 
-void Note(std::uint32_t entry)
+constexpr std::uint32_t released = 1;
+constexpr std::uint32_t valued = 2;
+
+void Note(std::uint32_t address, std::int32_t value = 0)
 {
     if (record.count < std::size(record.entries))
-        record.entries[record.count++] = entry;
+        record.entries[record.count++] = {address, value};
     else
         ++record.dropped;
 }
@@ -42,7 +48,15 @@ void Release(void *p) noexcept
 {
     if (p == nullptr)
         return;
-    Note(Address(p) | 1);
+    // A block that may be a cell: its value goes with the record, read before it is freed.
+    if (malloc_usable_size(p) >= sizeof(TCellule)) {
+        std::int32_t value;
+        std::memcpy(&value, static_cast<const unsigned char *>(p) + offsetof(TCellule, Valeur),
+                    sizeof value);
+        Note(Address(p) | released | valued, value);
+    } else {
+        Note(Address(p) | released);
+    }
     std::free(p);
 }
 

@@ -14,14 +14,22 @@ extern "C" {
 const std::uint32_t *listes_memory_layout();
 
 // The record, in the order of the calls: each entry an address, with its lowest bit set for a
-// release. Allocations are recorded for cell-sized blocks only; releases for every block, as
-// operator delete is not told the size (the page keeps those that were cells). Once the
+// release, and a value. Allocations are recorded for cell-sized blocks only; releases for
+// every block, as operator delete is not told the size (the page keeps those that were
+// cells). A release of a block of a cell's size or more also has the next bit set, and the
+// block's Valeur as it was before the release in value: the page never reads freed memory,
+// and a cell allocated and released between two of its readings was never read. Once the
 // record is full, further entries are only counted as dropped.
+struct ListesAllocationEntry
+{
+    std::uint32_t address;
+    std::int32_t value;
+};
 struct ListesAllocationRecord
 {
     std::uint32_t count;
     std::uint32_t dropped;
-    std::uint32_t entries[1 << 14];
+    ListesAllocationEntry entries[1 << 14];
 };
 ListesAllocationRecord *listes_memory_record();
 }

@@ -3,7 +3,9 @@
 // handled, at most once a frame. The reading is the program's script's (Module.listesMemory,
 // from memory.js): from Liste along Suivant, with the layout that the program gives. Nothing
 // here copies the list: the view keeps only what it read last, for what the next action
-// released (freed memory is never read) and for the links that it changed.
+// released (freed memory is never read; a cell allocated and released between two readings
+// has the value that the program recorded as it released it) and for the links that it
+// changed.
 //
 // Only the cells in view are in the document: the list is a window onto the chain, of the
 // chain's full height, whose rows are made as it scrolls.
@@ -15,6 +17,7 @@ var ListesMemoire = (function () {
   var WIDTH = 360;  // the view's width beside the form
 
   var program = null;  // the running program (its Module)
+  var wanted = true;  // the view shown, as the page starts, or hidden by its button
   var pending = false;
   var chain = null;  // as last read: {liste, size, addresses, values, links}
   var fresh = new Set();  // addresses of the cells that the last action allocated
@@ -53,9 +56,15 @@ var ListesMemoire = (function () {
       status: section.querySelector('.annonce'),
     };
     elements.button.addEventListener('click', function () { show(elements.section.hidden); });
-    elements.window.addEventListener('scroll', drawRows);
+    elements.window.addEventListener('scroll', function () { drawRows(); });
     elements.window.addEventListener('keydown', onKeyDown);
-    window.addEventListener('resize', function () { requestAnimationFrame(place); });
+    window.addEventListener('resize', function () {
+      requestAnimationFrame(function () {
+        var before = viewport();
+        place();
+        relayout(before);
+      });
+    });
     return elements;
   }
 
@@ -102,8 +111,14 @@ var ListesMemoire = (function () {
         allocated.add(address);
         return;
       }
-      allocated.delete(address);
-      // A cell of the chain as last read, released: its first release is the cell's.
+      // A cell allocated since the last reading, released: never read, its value is the one
+      // recorded as it was released.
+      if (allocated.delete(address)) {
+        released.push([address, entry[2]]);
+        return;
+      }
+      // A cell of the chain as last read, released: its first release is the cell's, with the
+      // value read then.
       var k = gone.has(address) ? undefined : lookup(address, -1);
       if (k !== undefined) {
         gone.add(address);
@@ -160,15 +175,19 @@ var ListesMemoire = (function () {
       element.textContent = text;
   }
 
+  // The whole view. The window's scroll position and height are read before anything is
+  // written, so that the refresh forces no layout of its own.
   function draw() {
     var e = elements;
     var n = chain.addresses.length;
+    var top = e.window.scrollTop;
+    var height = e.window.clientHeight;
     setText(e.liste, 'Liste : ' + hex(chain.liste));
     setText(e.resume, plural(n, 'cellule', 'cellules') + ', ' +
                       plural(n * chain.size, 'octet', 'octets'));
     if (e.list.style.height !== n * ROW + 'px')
       e.list.style.height = n * ROW + 'px';
-    drawRows();
+    drawRows(Math.max(0, Math.min(top, n * ROW - height)), height);
     if (released.length === 0 && e.released.childElementCount === 0)
       return;
     e.released.replaceChildren.apply(e.released, released.map(function (cell) {
@@ -191,29 +210,59 @@ var ListesMemoire = (function () {
     w.scrollTop = to;
   }
 
-  // The rows in view, and a few beyond; the others are not in the document.
-  function drawRows() {
+  // The rows in view, and a few beyond; the others are not in the document. top and height:
+  // the window's scroll position and height, else read.
+  function drawRows(top, height) {
     if (!chain || !shown())
       return;
     var e = elements;
-    var n = chain.addresses.length;
-    var first = Math.max(0, Math.floor(e.window.scrollTop / ROW) - MORE);
-    var last = Math.min(n, Math.ceil((e.window.scrollTop + e.window.clientHeight) / ROW) + MORE);
-    // Each row is known by the chain's length, its place and what it says; rows that are
-    // there already stay.
-    var there = new Map();
-    Array.from(e.list.children).forEach(function (item) { there.set(item.dataset.key, item); });
-    var rows = [];
-    var kept = 0;
-    for (var i = first; i < last; ++i) {
-      var key = n + ' ' + i + ' ' + name(i);
-      var item = there.get(key);
-      if (item)
-        ++kept;
-      rows.push(item || row(i, n, key));
+    if (top === undefined) {
+      top = e.window.scrollTop;
+      height = e.window.clientHeight;
     }
-    if (kept !== rows.length || kept !== e.list.childElementCount)
+    var n = chain.addresses.length;
+    var first = Math.max(0, Math.floor(top / ROW) - MORE);
+    var last = Math.min(n, Math.ceil((top + height) / ROW) + MORE);
+    // A row is known by what its box and marks show; one that is there already stays, moved to
+    // its place in the chain, which its name and position say.
+    var there = new Map();
+    var children = e.list.children;
+    for (var c = 0; c < children.length; ++c)
+      there.set(children[c].dataset.key, children[c]);
+    var rows = [];
+    var same = last - first === children.length;
+    for (var i = first; i < last; ++i) {
+      var key = look(i, n);
+      var item = there.get(key);
+      if (item) {
+        there.delete(key);
+        if (item.dataset.at !== i + ' ' + n)
+          put(item, i, n);
+      } else {
+        item = row(i, n, key);
+      }
+      same = same && children[i - first] === item;
+      rows.push(item);
+    }
+    if (!same)
       e.list.replaceChildren.apply(e.list, rows);
+  }
+
+  // What the row of cell i shows but for its place: the cell's address, value and next
+  // address, whether an arrow follows, and its marks.
+  function look(i, n) {
+    var address = chain.addresses[i];
+    return address + ' ' + chain.values[i] + ' ' + chain.links[i] + (i + 1 < n ? ' >' : '') +
+           (fresh.has(address) ? ' n' : '') + (relinked.has(address) ? ' l' : '');
+  }
+
+  // Puts a row at cell i's place of n: its position, and its name for a screen reader.
+  function put(item, i, n) {
+    item.dataset.at = i + ' ' + n;
+    item.style.top = i * ROW + 'px';
+    item.setAttribute('aria-setsize', n);
+    item.setAttribute('aria-posinset', i + 1);
+    item.setAttribute('aria-label', name(i));
   }
 
   // What a screen reader says of cell i: the sentence and the marks of the last action.
@@ -232,9 +281,6 @@ var ListesMemoire = (function () {
     var address = chain.addresses[i];
     var item = document.createElement('li');
     item.dataset.key = key;
-    item.style.top = i * ROW + 'px';
-    item.setAttribute('aria-setsize', n);
-    item.setAttribute('aria-posinset', i + 1);
     var box = document.createElement('span');
     box.className = 'boite';
     box.setAttribute('aria-hidden', 'true');
@@ -258,13 +304,14 @@ var ListesMemoire = (function () {
         item.appendChild(tag);
       }
     });
-    item.setAttribute('aria-label', name(i));
+    put(item, i, n);
     return item;
   }
 
   // The button that shows and hides the view at the right end of the pane's title line. The
-  // view beside the form where the page is wide enough for both, else under the standard
-  // output's pane; never over the form.
+  // view beside the form where the page is wide enough for both: at its right, else at its
+  // left, where a form moved left to clear the page's right edge leaves room; else under the
+  // standard output's pane. Never over the form, which keeps its place.
   function place() {
     var e = find();
     var form = document.querySelector('.form:not([hidden])');
@@ -280,8 +327,13 @@ var ListesMemoire = (function () {
       return;
     var style = e.section.style;
     var right = Math.max(f.right, p.right);
+    var left = Math.min(f.left, p.left);
     if ((right + GAP) / zoom + WIDTH <= document.documentElement.clientWidth / zoom) {
       style.left = (scrollX + right) / zoom + GAP + 'px';
+      style.top = (scrollY + f.top) / zoom + 'px';
+      style.width = WIDTH + 'px';
+    } else if ((scrollX + left) / zoom - GAP - WIDTH >= 0) {
+      style.left = (scrollX + left) / zoom - GAP - WIDTH + 'px';
       style.top = (scrollY + f.top) / zoom + 'px';
       style.width = WIDTH + 'px';
     } else {
@@ -291,8 +343,24 @@ var ListesMemoire = (function () {
     }
   }
 
+  // The size of the page's viewport, less its scrollbars.
+  function viewport() {
+    var root = document.documentElement;
+    return root.clientWidth + 'x' + root.clientHeight;
+  }
+
+  // The view shown or hidden may bring a scrollbar to the page or take it away, which no
+  // resize event tells: the page's own places (the form's, in dom.js) follow the viewport that
+  // is left, as on a resize.
+  function relayout(before) {
+    if (viewport() !== before)
+      window.dispatchEvent(new Event('resize'));
+  }
+
   function show(on) {
     var e = find();
+    var before = viewport();
+    wanted = on;
     e.section.hidden = !on;
     e.button.textContent = on ? 'Masquer la m\u00e9moire' : 'Afficher la m\u00e9moire';
     e.button.setAttribute('aria-expanded', String(on));
@@ -302,6 +370,7 @@ var ListesMemoire = (function () {
       place();
       draw();
     }
+    relayout(before);
   }
 
   // Each refresh is timed in the page's performance timeline as "listes-memoire", which the
@@ -311,11 +380,13 @@ var ListesMemoire = (function () {
     if (!program || !shown())
       return;
     var start = performance.now();
-    if (read(true))
+    var changed = read(true);
+    // Announced once drawn: the drawing reads the window's place before it writes anything.
+    draw();
+    if (changed)
       announce();
     else
       setText(elements.status, '');
-    draw();
     performance.measure('listes-memoire', {start: start});
   }
 
@@ -327,18 +398,20 @@ var ListesMemoire = (function () {
         return;
       program = module;
       chain = null;
-      // Not offered in a course page's frame yet: there Tab goes from the pane's button
-      // straight on to the course page.
-      e.button.hidden = window.self !== window.top;
+      // Shown with the program's form, once placed; not after a failure to start.
       requestAnimationFrame(function () {
-        if (program !== module)
+        if (program !== module || document.getElementById('sortie').hidden)
           return;
+        var before = viewport();
+        e.button.hidden = false;
+        e.section.hidden = !wanted;
         if (shown()) {
           read(false);
           e.status.textContent = '';
           draw();
         }
         place();
+        relayout(before);
       });
     },
     // The program has handled an event: the view is read again in the next frame.

@@ -1,12 +1,17 @@
 """The list's memory beside the form: after each action, what the view shows equals what the
 case reads itself from the program's WebAssembly memory (from Liste along Suivant, with the
 layout that the program exports), with the marks of what the action did; a released address
-handed back by the next allocation; a long list that keeps the document small; what a screen
-reader is told; the button that shows and hides the view; a restart."""
+handed back by the next allocation; a cell allocated and released between two readings; where
+the view is, in the page and in a course page's frame; a long list that keeps the document
+small; what a screen reader is told; the button that shows and hides the view; a restart; the
+keyboard."""
+
+import json
 
 from common.layout import LAYOUT
 from common.suite import case, check, equal
 from common.waits import wait_equal, wait_for
+from web.cases_page import EMBED, open_page
 
 SHOW = "Afficher la m\u00e9moire"
 HIDE = "Masquer la m\u00e9moire"
@@ -52,6 +57,32 @@ VIEW = r"""
 """
 
 
+# Where the form, the pane and the view are, and whether the page scrolls sideways.
+PLACES = r"""
+(() => {
+    const rect = (id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return [r.left, r.top, r.right, r.bottom];
+    };
+    const root = document.documentElement;
+    return {form: rect(FORM), pane: rect("sortie"), view: rect("memoire"),
+            sideways: root.scrollWidth > root.clientWidth};
+})()
+""".replace("FORM", json.dumps(LAYOUT.form_name))
+
+
+# Clicks buttons of the form in one task, so that the view reads the memory once after them all.
+CLICKS = """(() => {
+    const buttons = [...document.querySelectorAll("#" + FORM + " .client button")];
+    for (const caption of CAPTIONS)
+        buttons.find((b) => b.textContent === caption).click();
+})()""".replace("FORM", json.dumps(LAYOUT.form_name))
+
+
+def click_in_one_frame(program, *captions):
+    program.evaluate(CLICKS.replace("CAPTIONS", json.dumps(captions)))
+
+
 def memory(program, limit=1000):
     return program.evaluate(MEMORY.replace("LIMIT", str(limit)))
 
@@ -78,14 +109,12 @@ def click_button(program, element_id):
 
 
 def shown_view(context):
+    """The page started: the view is shown as it starts, with its button to hide it."""
     program = context.start()
-    wait_for(lambda: view(program)["button"] == SHOW and
-             program.evaluate("!document.getElementById('memoire-bouton').hidden"),
-             "the button that shows the memory")
-    click_button(program, "memoire-bouton")
     wait_equal(lambda: (view(program)["shown"], view(program)["button"],
-                        view(program)["expanded"]), (True, HIDE, "true"),
-               "the view shown, its button to hide it")
+                        view(program)["expanded"],
+                        program.evaluate("!document.getElementById('memoire-bouton').hidden")),
+               (True, HIDE, "true", True), "the view shown as the page starts, its button")
     return program
 
 
@@ -182,8 +211,10 @@ def the_view_after_each_action_is_the_memory(context):
 
 
 # A cell that Supprimer released, whose address the next Insérer gets back: the first view
-# lists it as released, the second shows it as a new cell at that address. Within one event,
-# the allocations record (tst_memory) keeps a release and a new cell at one address apart.
+# lists it as released, the second shows it as a new cell at that address. Within one
+# reading, after Supprimer and Insérer in one frame, the view shows that address both as
+# released and as new; within one event, the allocations record (tst_memory) keeps a release
+# and a new cell at one address apart.
 @case("memory")
 def a_released_address_handed_back_is_released_then_new(context):
     program = shown_view(context)
@@ -204,6 +235,76 @@ def a_released_address_handed_back_is_released_then_new(context):
           "the address that the allocator handed back to Ins\u00e9rer")
     check_view(program, expected_view(after, new={freed[0]}, relinked={at(after, 4)[0]}),
                "1 nouvelle cellule, 1 lien modifi\u00e9", "after Ins\u00e9rer")
+
+    before = after
+    click_in_one_frame(program, "Supprimer", "Ins\u00e9rer")
+    after = wait_for(lambda: (lambda r: r if at(r, 6)[1] == 746 else None)(memory(program)),
+                     "Supprimer's cell gone and Ins\u00e9rer's there")
+    freed = at(before, 6)
+    equal(hexa(at(after, 5)[0]), hexa(freed[0]),
+          "the address that the allocator handed back to Ins\u00e9rer in the same frame")
+    check_view(program, expected_view(after, new={freed[0]},
+                                      relinked={at(after, 4)[0], at(after, 6)[0]},
+                                      released=[freed[:2]]),
+               "1 nouvelle cellule, 1 lib\u00e9r\u00e9e, 2 liens modifi\u00e9s",
+               "after Supprimer and Ins\u00e9rer in one frame")
+
+
+# Ajouter and Supprimer in one frame: the view never read the cell that Supprimer released,
+# which Ajouter had allocated; it lists it as released all the same, with the value that the
+# program's record kept as it was released, and shows the other cells as new.
+@case("memory")
+def a_cell_allocated_and_released_between_two_readings(context):
+    program = shown_view(context)
+    click_in_one_frame(program, "Ajouter", "Supprimer")
+    after = wait_for(lambda: (lambda r: r if len(r["cells"]) == 10 else None)(memory(program)),
+                     "ten cells in memory")
+    released = wait_for(lambda: view(program)["released"], "a released cell in the view")
+    equal(len(released), 1, f"the released cells {released}")
+    address = int(released[0].split()[1], 16)
+    check(address not in {cell[0] for cell in after["cells"]},
+          f"the released cell {released[0]!r} is in the chain")
+    check_view(program, expected_view(after, new={cell[0] for cell in after["cells"]},
+                                      released=[(address, 7)]),
+               "10 nouvelles cellules, 1 lib\u00e9r\u00e9e", "after Ajouter and Supprimer")
+
+
+# The view beside the form at its right where the page is wide enough, at its left where the
+# form, moved left to clear the page's edge, leaves room, else under the pane; never over the
+# form or the pane, and nothing to scroll sideways.
+@case("memory", [
+    ("1600x820, at the right", {"width": 1600, "height": 820}, "right"),
+    ("1024x768, at the left", {"width": 1024, "height": 768}, "left"),
+    ("800x600, under the pane", {"width": 800, "height": 600}, "under"),
+])
+def the_view_beside_the_form_or_under_the_pane(context, viewport, side):
+    program = open_page(context, viewport)
+    wait_equal(lambda: view(program)["shown"], True, "the view shown")
+    seen = wait_for(lambda: (lambda p: p if p["view"][2] > p["view"][0] else None)(
+        program.evaluate(PLACES)), "the view placed")
+    form, pane, shown = seen["form"], seen["pane"], seen["view"]
+    where = {"right": shown[0] >= form[2], "left": shown[2] <= form[0],
+             "under": shown[1] >= pane[3]}
+    check(where[side], f"the view {shown} is not at the {side} of the form {form}, pane {pane}")
+    for name, other in (("form", form), ("pane", pane)):
+        check(shown[2] <= other[0] or shown[0] >= other[2] or shown[3] <= other[1] or
+              shown[1] >= other[3], f"the view {shown} over the {name} {other}")
+    equal(seen["sideways"], False, "a page that scrolls sideways")
+
+
+# In the course page's frame, the view is under the pane, and the frame holds it: the page in
+# the frame scrolls neither way.
+@case("memory")
+def the_view_fits_the_course_page_frame(context):
+    program = open_page(context, {"width": 1024, "height": 700}, EMBED)
+    in_frame = "((document) => %s)(document.querySelector('iframe').contentDocument)"
+    seen = wait_for(lambda: (lambda p: p if p["view"][2] > p["view"][0] else None)(
+        program.evaluate(in_frame % PLACES)), "the view shown and placed in the frame")
+    check(seen["view"][1] >= seen["pane"][3], f"the view {seen['view']} not under the pane "
+          f"{seen['pane']}")
+    equal(program.evaluate(in_frame % "((root) => [root.scrollWidth <= root.clientWidth, "
+                           "root.scrollHeight <= root.clientHeight])(document.documentElement)"),
+          [True, True], "the page in the frame holds its width and height")
 
 
 # The button hides and shows the view; hidden, the view is not read; a restart shows the new
@@ -269,27 +370,33 @@ def what_a_screen_reader_reads_of_the_memory(context):
     check(any(role == "status" for role, _ in names), "no status for the announcement")
 
 
-# With the view shown, F6 goes from the form to the pane, then to the view's list, then back to
-# the form; Tab from the form's last control stays in the form's ring; from the view's list,
-# Tab goes on out of it, no trap.
+# The view is no pane of F6's: F6 goes from the form to the pane and back. Tab from the pane's
+# button goes on to the view's button, then to its list, Shift+Tab back; F6 from the view goes
+# to the form, whose ring Tab keeps to; Tab from the view's list goes on out of it, no trap.
 @case("memory")
 def the_view_by_keyboard(context):
     program = shown_view(context)
     focus = ("(() => { const a = document.activeElement; return a.closest('#memoire') ? "
-             "'view' : a.closest('#sortie') ? a.textContent : a.closest('.form') ? "
-             "(a.tagName === 'INPUT' ? '' : a.textContent) : a.tagName; })()")
+             "'view' : a === document.body ? 'BODY' : a.tagName === 'INPUT' ? '' : "
+             "a.textContent; })()")
     program.click("Voir")
     program.key("F6")
     wait_equal(lambda: program.evaluate(focus), "Fermer le programme", "the focus after F6")
     program.key("F6")
-    wait_equal(lambda: program.evaluate(focus), "view", "the focus after F6 again")
-    program.key("F6")
-    wait_equal(lambda: program.evaluate(focus), "Voir", "the focus after a third F6")
-    program.key("shift+F6")
-    wait_equal(lambda: program.evaluate(focus), "view", "the focus after Shift+F6")
+    wait_equal(lambda: program.evaluate(focus), "Voir", "the focus after F6 again")
+    program.key("shift+F6", "Tab")
+    wait_equal(lambda: program.evaluate(focus), HIDE, "the focus after Tab from the pane")
     program.key("Tab")
-    wait_for(lambda: program.evaluate(focus) != "view", "the focus out of the view after Tab")
+    wait_equal(lambda: program.evaluate(focus), "view", "the focus after Tab again")
+    program.key("shift+Tab")
+    wait_equal(lambda: program.evaluate(focus), HIDE, "the focus after Shift+Tab")
+    program.key("Tab")
+    wait_equal(lambda: program.evaluate(focus), "view", "the focus back in the view")
     program.key("F6")
-    wait_equal(lambda: program.evaluate(focus), "Voir", "the focus back in the form")
+    wait_equal(lambda: program.evaluate(focus), "Voir", "the focus after F6 from the view")
     program.key(*["Tab"] * len(LAYOUT.controls))
     wait_equal(program.focused, "Voir", "the focus after Tab once round the form's ring")
+    program.key("shift+F6", "Tab", "Tab")
+    wait_equal(lambda: program.evaluate(focus), "view", "the focus in the view's list")
+    program.key("Tab")
+    wait_for(lambda: program.evaluate(focus) != "view", "the focus out of the view after Tab")

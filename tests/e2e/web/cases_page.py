@@ -156,7 +156,7 @@ def phone_course_page_frame_scaled(context):
                                   "mobile": True, "touch": True}, EMBED)
     seen = places(program)
     frame_width, frame_height = seen["frame"]
-    check(frame_width < 400 and abs(frame_height - frame_width * 680 / 640) <= 3,
+    check(frame_width < 400 and abs(frame_height - frame_width * 1160 / 640) <= 3,
           f"the frame's inside is {frame_width}x{frame_height}: not narrow, or its height "
           "not following its width")
     client_width, client_height, scroll_width, scroll_height = seen["page"]

@@ -338,6 +338,11 @@ CLOSE = "Fermer le programme"  # the page's own button, after the form
 # The text of the button of the page in the frame that has the focus.
 PAGE_BUTTON = ("document.querySelector('iframe').contentDocument.activeElement"
                ".closest('#sortie button')?.textContent ?? null")
+# What of the list's memory, after the pane, has the focus in the page: its button, by its
+# text, or its list of cells ("list"); as seen in the page itself.
+VIEW_FOCUS = ("((a) => a.id === 'memoire-bouton' ? a.textContent : "
+              "a.closest('#memoire .cellules') ? 'list' : null)(document.activeElement)")
+VIEW_STOPS = ("Masquer la m\u00e9moire", "list")
 
 # The course page (listes-embed.html) and the page in its frame, read from the course page:
 # what has the focus in each, whether the frame has it, and how far the course page scrolled.
@@ -388,12 +393,20 @@ def good_guest_in_a_course_page(context):
     program.key("Tab")
     wait_equal(lambda: program.evaluate(PAGE_BUTTON), CLOSE,
                "the focus in the frame after Tab from the last control")
+    in_frame = VIEW_FOCUS.replace("document.", "document.querySelector('iframe').contentDocument.")
+    for expected in VIEW_STOPS:
+        program.key("Tab")
+        wait_equal(lambda: program.evaluate(in_frame), expected,
+                   "the focus in the frame after Tab: the list's memory")
     program.key("Tab")
     wait_equal(lambda: (state()["host"], state()["frameFocused"]),
-               ("La suite du cours", False), "the focus after Tab from the page's own button")
+               ("La suite du cours", False), "the focus after Tab from the page's own controls")
     program.key("shift+Tab")
-    wait_equal(lambda: program.evaluate(PAGE_BUTTON), CLOSE,
+    wait_equal(lambda: program.evaluate(in_frame), VIEW_STOPS[-1],
                "the focus in the frame after Shift+Tab from the course page")
+    program.key(*["shift+Tab"] * len(VIEW_STOPS))
+    wait_equal(lambda: program.evaluate(PAGE_BUTTON), CLOSE,
+               "the focus in the frame after Shift+Tab from the list's memory")
     for expected in reversed(order):
         program.key("shift+Tab")
         wait_equal(lambda: (state()["host"], state()["inFrame"]), ("frame", expected),
@@ -452,12 +465,16 @@ def good_guest_in_a_course_page_of_another_site(context):
     program.key("Tab")
     wait_equal(lambda: program.frame_evaluate(inner)[1:], [True, CLOSE],
                "the focus in the frame after Tab from the last control: the page's own button")
+    for expected in VIEW_STOPS:
+        program.key("Tab")
+        wait_equal(lambda: program.frame_evaluate(VIEW_FOCUS), expected,
+                   "the focus in the frame after Tab: the list's memory")
     program.key("Tab")
     wait_equal(lambda: program.evaluate(outer)[1], "apr\u00e8s",
-               "the course page's focus after Tab from the page's own button")
-    program.key("shift+Tab", "shift+Tab")
+               "the course page's focus after Tab from the page's own controls")
+    program.key(*["shift+Tab"] * (len(VIEW_STOPS) + 2))
     wait_equal(lambda: program.frame_evaluate(inner)[1:], [True, order[-1]],
-               "the focus in the frame after Shift+Tab twice")
+               "the focus in the frame after Shift+Tab back past the page's own controls")
 
 
 @case("window")
