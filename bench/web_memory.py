@@ -8,8 +8,10 @@ event that changes nothing; --button Insérer for one that adds a cell and chang
 run and prints the median time of the view's refresh, as the page measures it ("listes-memoire" in
 its performance timeline: the reading of the memory and the rows made), against the goal of at most
 16 ms. With --storm EVENTS, it then runs the end-to-end tests' storm of that many events (10,000 in
-the goal) twice, with the view hidden and shown, and prints the two run times and their ratio,
-against the goal of at most 1.2. Prints, does not check; ./test does not run this.
+the goal) with the view hidden and shown, and prints the two run times and their ratio, against
+the goal of at most 1.2; with --pairs N, N such pairs in turn, and the median of their ratios,
+since one storm's time varies by a fifth from run to run on the same machine. Prints, does not
+check; ./test does not run this.
 """
 
 import argparse
@@ -82,6 +84,7 @@ def main():
     parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("--button", default="Recherche")
     parser.add_argument("--storm", type=int, default=0, metavar="EVENTS")
+    parser.add_argument("--pairs", type=int, default=1)
     options = parser.parse_args()
     page_dir = os.path.abspath(options.page_dir)
     if not os.path.isfile(os.path.join(page_dir, PAGE)):
@@ -106,11 +109,17 @@ def main():
     print(f"refresh after {options.button} at {cells} cells: median {median:.1f} ms of "
           f"{options.runs} runs (min {min(times):.1f}, max {max(times):.1f}); "
           f"goal: at most {GOAL_MS:g} ms", flush=True)
-    if options.storm:
+    ratios = []
+    for _ in range(options.storm and options.pairs):
         hidden = storm(HiddenSession, page_dir, options.storm)
         shown = storm(WebSession, page_dir, options.storm)
+        ratios.append(shown / hidden)
         print(f"storm of {options.storm} events: {hidden:.1f} s with the view hidden, "
-              f"{shown:.1f} s shown, ratio {shown / hidden:.2f}; goal: at most {GOAL_STORM:g}")
+              f"{shown:.1f} s shown, ratio {shown / hidden:.2f}; goal: at most {GOAL_STORM:g}",
+              flush=True)
+    if len(ratios) > 1:
+        print(f"storm of {options.storm} events: median ratio {statistics.median(ratios):.2f} "
+              f"of {len(ratios)} pairs; goal: at most {GOAL_STORM:g}")
 
 
 if __name__ == "__main__":
