@@ -326,14 +326,13 @@ var ListesMemoire = (function () {
     if (e.section.hidden)
       return;
     var style = e.section.style;
+    // Where the view's left edge goes beside the form, at its right or at its left.
     var right = Math.max(f.right, p.right);
-    var left = Math.min(f.left, p.left);
-    if ((right + GAP) / zoom + WIDTH <= document.documentElement.clientWidth / zoom) {
-      style.left = (scrollX + right) / zoom + GAP + 'px';
-      style.top = (scrollY + f.top) / zoom + 'px';
-      style.width = WIDTH + 'px';
-    } else if ((scrollX + left) / zoom - GAP - WIDTH >= 0) {
-      style.left = (scrollX + left) / zoom - GAP - WIDTH + 'px';
+    var atLeft = (scrollX + Math.min(f.left, p.left)) / zoom - GAP - WIDTH;
+    var beside = (right + GAP) / zoom + WIDTH <= document.documentElement.clientWidth / zoom
+                 ? (scrollX + right) / zoom + GAP : atLeft >= 0 ? atLeft : null;
+    if (beside !== null) {
+      style.left = beside + 'px';
       style.top = (scrollY + f.top) / zoom + 'px';
       style.width = WIDTH + 'px';
     } else {
