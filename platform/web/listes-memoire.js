@@ -23,7 +23,12 @@ var ListesMemoire = (function () {
   var fresh = new Set();  // addresses of the cells that the last action allocated
   var relinked = new Set();  // addresses of the cells whose Suivant it changed
   var released = [];  // [address, value] of the cells that it released
+  // What a row says of what the last action did to its cell, after its box and in its name.
+  var MARKS = [[fresh, 'nouvelle'], [relinked, 'lien modifi\u00e9']];
   var elements = null;
+  // The rows in the document, by their cell's address: {item, parts and the texts that they
+  // show, at: its name and the list's length, marks}.
+  var rows = new Map();
 
   function $(selector) { return document.querySelector(selector); }
 
@@ -78,8 +83,8 @@ var ListesMemoire = (function () {
     var record = memory.take();
     var now = memory.read();
     var previous = marks ? chain : null;
-    fresh = new Set();
-    relinked = new Set();
+    fresh.clear();
+    relinked.clear();
     released = [];
     chain = now;
     if (!previous)
@@ -223,89 +228,85 @@ var ListesMemoire = (function () {
     var n = chain.addresses.length;
     var first = Math.max(0, Math.floor(top / ROW) - MORE);
     var last = Math.min(n, Math.ceil((top + height) / ROW) + MORE);
-    // A row is known by what its box and marks show; one that is there already stays, moved to
-    // its place in the chain, which its name and position say.
-    var there = new Map();
-    var children = e.list.children;
-    for (var c = 0; c < children.length; ++c)
-      there.set(children[c].dataset.key, children[c]);
-    var rows = [];
-    var same = last - first === children.length;
+    // A row is its cell's: one that is there already stays, moved to its place in the chain,
+    // with what its box shows and its marks brought up to date.
+    var gone = rows;
+    rows = new Map();
+    var items = [];
     for (var i = first; i < last; ++i) {
-      var key = look(i, n);
-      var item = there.get(key);
-      if (item) {
-        there.delete(key);
-        if (item.dataset.at !== i + ' ' + n)
-          put(item, i, n);
-      } else {
-        item = row(i, n, key);
-      }
-      same = same && children[i - first] === item;
-      rows.push(item);
+      var address = chain.addresses[i];
+      var row = gone.get(address);
+      if (row)
+        gone.delete(address);
+      else
+        row = make();
+      put(row, i, n);
+      rows.set(address, row);
+      items.push(row.item);
     }
-    if (!same)
-      e.list.replaceChildren.apply(e.list, rows);
+    // Only what changed is touched: the rows that left go, and the new ones go in between the
+    // rows that stay, in chain order. Rows taken out and put back would all be laid out again.
+    gone.forEach(function (row) { row.item.remove(); });
+    var next = e.list.firstElementChild;
+    items.forEach(function (item) {
+      if (item === next)
+        next = item.nextElementSibling;
+      else
+        e.list.insertBefore(item, next);
+    });
   }
 
-  // What the row of cell i shows but for its place: the cell's address, value and next
-  // address, whether an arrow follows, and its marks.
-  function look(i, n) {
-    var address = chain.addresses[i];
-    return address + ' ' + chain.values[i] + ' ' + chain.links[i] + (i + 1 < n ? ' >' : '') +
-           (fresh.has(address) ? ' n' : '') + (relinked.has(address) ? ' l' : '');
-  }
-
-  // Puts a row at cell i's place of n: its position, and its name for a screen reader.
-  function put(item, i, n) {
-    item.dataset.at = i + ' ' + n;
-    item.style.top = i * ROW + 'px';
-    item.setAttribute('aria-setsize', n);
-    item.setAttribute('aria-posinset', i + 1);
-    item.setAttribute('aria-label', name(i));
-  }
-
-  // What a screen reader says of cell i: the sentence and the marks of the last action.
-  function name(i) {
-    var text = sentence(i);
-    if (fresh.has(chain.addresses[i]))
-      text += ', nouvelle';
-    if (relinked.has(chain.addresses[i]))
-      text += ', lien modifi\u00e9';
-    return text;
-  }
-
-  // A cell: its address, Valeur and Suivant in a box, an arrow to the next, and what the last
-  // action did to it; its name for a screen reader, the sentence and the marks.
-  function row(i, n, key) {
-    var address = chain.addresses[i];
+  // An empty row: a box for a cell's address, Valeur and Suivant, and the arrow to the next.
+  function make() {
     var item = document.createElement('li');
-    item.dataset.key = key;
     var box = document.createElement('span');
     box.className = 'boite';
     box.setAttribute('aria-hidden', 'true');
-    [hex(address), String(chain.values[i]), hex(chain.links[i])].forEach(function (text, k) {
+    var parts = ['adresse', 'valeur', 'suivant', 'fleche'].map(function (name) {
       var part = document.createElement('span');
-      part.className = ['adresse', 'valeur', 'suivant'][k];
-      part.textContent = text;
-      box.appendChild(part);
+      part.className = name;
+      return part;
     });
-    var arrow = document.createElement('span');
-    arrow.className = 'fleche';
-    arrow.setAttribute('aria-hidden', 'true');
-    arrow.textContent = i + 1 < n ? '\u2192' : '';
-    item.append(box, arrow);
-    [[fresh, 'nouvelle'], [relinked, 'lien modifi\u00e9']].forEach(function (mark) {
-      if (mark[0].has(address)) {
-        var tag = document.createElement('span');
-        tag.className = 'marque';
-        tag.setAttribute('aria-hidden', 'true');
-        tag.textContent = mark[1];
-        item.appendChild(tag);
-      }
+    box.append(parts[0], parts[1], parts[2]);
+    parts[3].setAttribute('aria-hidden', 'true');
+    item.append(box, parts[3]);
+    return {item: item, parts: parts, texts: [], at: null, marks: null};
+  }
+
+  // Puts cell i of n in a row, with the marks of the last action: what its box and arrow
+  // show, its position and its name for a screen reader, and the marks after its box; what
+  // is so already stays.
+  function put(row, i, n) {
+    var address = chain.addresses[i];
+    var texts = [hex(address), String(chain.values[i]), hex(chain.links[i]),
+                 i + 1 < n ? '\u2192' : ''];
+    texts.forEach(function (text, k) {
+      if (row.texts[k] !== text)
+        row.parts[k].textContent = text;
     });
-    put(item, i, n);
-    return item;
+    row.texts = texts;
+    var marks = MARKS.filter(function (mark) { return mark[0].has(address); });
+    var said = marks.map(function (mark) { return ', ' + mark[1]; }).join('');
+    var item = row.item;
+    var name = sentence(i) + said;
+    if (row.at !== name + ' ' + n) {
+      row.at = name + ' ' + n;
+      item.style.top = i * ROW + 'px';
+      item.setAttribute('aria-setsize', n);
+      item.setAttribute('aria-posinset', i + 1);
+      item.setAttribute('aria-label', name);
+    }
+    if (row.marks === said)
+      return;
+    row.marks = said;
+    item.querySelectorAll('.marque').forEach(function (tag) { tag.remove(); });
+    marks.forEach(function (mark) {
+      var tag = document.createElement('span');
+      tag.className = 'marque';
+      tag.setAttribute('aria-hidden', 'true');
+      tag.textContent = mark[1];
+      item.appendChild(tag);
+    });
   }
 
   // The button that shows and hides the view at the right end of the pane's title line. The

@@ -210,6 +210,43 @@ def the_view_after_each_action_is_the_memory(context):
     equal(memory(program), after, "the memory after the refusal")
 
 
+# The rows of the cells that an action leaves, moved, relinked or marked anew, stay in the
+# document as they are: only a new cell's row goes in, and only a released cell's goes out. A
+# screen reader keeps its place in the list, and the page lays out again only what changed.
+WATCH_ROWS = """(() => {
+    const list = document.querySelector("#memoire .cellules ol");
+    [...list.children].forEach((li, i) => { li.listesAvant = i; });
+    window.listesRows = {in: 0, out: []};
+    new MutationObserver((records) => records.forEach((record) => {
+        window.listesRows.in += record.addedNodes.length;
+        record.removedNodes.forEach((li) => window.listesRows.out.push(li.listesAvant));
+    })).observe(list, {childList: true});
+})()"""
+ROWS_CHANGED = """(() => {
+    const changes = window.listesRows;
+    window.listesRows = {in: 0, out: []};
+    return changes;
+})()"""
+
+
+@case("memory")
+def only_the_rows_that_change_go_in_or_out(context):
+    program = shown_view(context)
+    click_in_one_frame(program, "Ajouter", "Ajouter")
+    summary = lambda: view(program)["summary"]  # noqa: E731
+    wait_equal(summary, "22 cellules, 176 octets", "the view of 22 cells")
+    program.evaluate(WATCH_ROWS)
+    # Releases cell 6, relinks cell 5 and takes their mark from the 22 new cells.
+    program.click("Supprimer")
+    wait_equal(summary, "21 cellules, 168 octets", "the view after Supprimer")
+    equal(program.evaluate(ROWS_CHANGED), {"in": 0, "out": [6]},
+          "the rows that went in and out after Supprimer")
+    program.click("Ins\u00e9rer")
+    wait_equal(summary, "22 cellules, 176 octets", "the view after Ins\u00e9rer")
+    equal(program.evaluate(ROWS_CHANGED), {"in": 1, "out": []},
+          "the rows that went in and out after Ins\u00e9rer")
+
+
 # A cell that Supprimer released, whose address the next Insérer gets back: the first view
 # lists it as released, the second shows it as a new cell at that address. Within one
 # reading, after Supprimer and Insérer in one frame, the view shows that address both as
