@@ -9,9 +9,9 @@ run and prints the median time of the view's refresh, as the page measures it ("
 its performance timeline: the reading of the memory and the rows made), against the goal of at most
 16 ms. With --storm EVENTS, it then runs the end-to-end tests' storm of that many events (10,000 in
 the goal) with the view hidden and shown, and prints the two run times and their ratio, against
-the goal of at most 1.2; with --pairs N, N such pairs in turn, and the median of their ratios,
-since one storm's time varies by a fifth from run to run on the same machine. Prints, does not
-check; ./test does not run this.
+the goal of at most 1.2; with --pairs N, N such pairs in turn, every other one shown first, and
+the median of their ratios, since one storm's time varies by a fifth from run to run on the same
+machine. Prints, does not check; ./test does not run this.
 """
 
 import argparse
@@ -110,9 +110,15 @@ def main():
           f"{options.runs} runs (min {min(times):.1f}, max {max(times):.1f}); "
           f"goal: at most {GOAL_MS:g} ms", flush=True)
     ratios = []
-    for _ in range(options.storm and options.pairs):
-        hidden = storm(HiddenSession, page_dir, options.storm)
-        shown = storm(WebSession, page_dir, options.storm)
+    for pair in range(options.storm and options.pairs):
+        # Every other pair runs shown first, so that a machine that speeds up or slows down
+        # over the pairs favours neither.
+        if pair % 2 == 0:
+            hidden = storm(HiddenSession, page_dir, options.storm)
+            shown = storm(WebSession, page_dir, options.storm)
+        else:
+            shown = storm(WebSession, page_dir, options.storm)
+            hidden = storm(HiddenSession, page_dir, options.storm)
         ratios.append(shown / hidden)
         print(f"storm of {options.storm} events: {hidden:.1f} s with the view hidden, "
               f"{shown:.1f} s shown, ratio {shown / hidden:.2f}; goal: at most {GOAL_STORM:g}",
