@@ -110,15 +110,13 @@ def main():
           f"{options.runs} runs (min {min(times):.1f}, max {max(times):.1f}); "
           f"goal: at most {GOAL_MS:g} ms", flush=True)
     ratios = []
+    views = [("hidden", HiddenSession), ("shown", WebSession)]
     for pair in range(options.storm and options.pairs):
         # Every other pair runs shown first, so that a machine that speeds up or slows down
         # over the pairs favours neither.
-        if pair % 2 == 0:
-            hidden = storm(HiddenSession, page_dir, options.storm)
-            shown = storm(WebSession, page_dir, options.storm)
-        else:
-            shown = storm(WebSession, page_dir, options.storm)
-            hidden = storm(HiddenSession, page_dir, options.storm)
+        times = {view: storm(session_type, page_dir, options.storm)
+                 for view, session_type in (views if pair % 2 == 0 else views[::-1])}
+        hidden, shown = times["hidden"], times["shown"]
         ratios.append(shown / hidden)
         print(f"storm of {options.storm} events: {hidden:.1f} s with the view hidden, "
               f"{shown:.1f} s shown, ratio {shown / hidden:.2f}; goal: at most {GOAL_STORM:g}",

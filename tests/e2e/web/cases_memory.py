@@ -1,10 +1,10 @@
 """The list's memory beside the form: after each action, what the view shows equals what the
 case reads itself from the program's WebAssembly memory (from Liste along Suivant, with the
 layout that the program exports), with the marks of what the action did; a released address
-handed back by the next allocation; a cell allocated and released between two readings; where
-the view is, in the page and in a course page's frame; a long list that keeps the document
-small; what a screen reader is told; the button that shows and hides the view; a restart; the
-keyboard."""
+handed back by the next allocation; a cell allocated and released between two readings; only
+the rows that change going in or out of the document; where the view is, in the page and in a
+course page's frame; a long list that keeps the document small; what a screen reader is told;
+the button that shows and hides the view; a restart; the keyboard."""
 
 import json
 
