@@ -1,11 +1,11 @@
 // The list's memory beside the form: the variable Liste and each cell of the list as they stand
 // in the running program's WebAssembly memory, read after each event that the program has
-// handled, at most once a frame. The reading is the program's script's (Module.listesMemory,
-// from memory.js): from Liste along Suivant, with the layout that the program gives. Nothing
-// here copies the list: the view keeps only what it read last, for what the next action
-// released (freed memory is never read; a cell allocated and released between two readings
-// has the value that the program recorded as it released it) and for the links that it
-// changed.
+// handled, at most once a frame and twenty times a second. The reading is the program's
+// script's (Module.listesMemory, from memory.js): from Liste along Suivant, with the layout
+// that the program gives. Nothing here copies the list: the view keeps only what it read last,
+// for what the next action released (freed memory is never read; a cell allocated and released
+// between two readings has the value that the program recorded as it released it) and for the
+// links that it changed.
 //
 // Only the cells in view are in the document: the list is a window onto the chain, of the
 // chain's full height, whose rows are made as it scrolls.
@@ -15,10 +15,14 @@ var ListesMemoire = (function () {
   var MORE = 8;  // rows made beyond each end of the window
   var GAP = 16;  // between the form and the view beside it, or the pane and the view under it
   var WIDTH = 360;  // the view's width beside the form
+  // The least time between two readings, in milliseconds: events that come faster than a person
+  // acts (a held key, a script) are read together, twenty times a second.
+  var SPACING = 50;
 
   var program = null;  // the running program (its Module)
   var wanted = true;  // the view shown, as the page starts, or hidden by its button
   var pending = false;
+  var lastRead = -Infinity;  // when the view last read the memory (performance.now())
   var chain = null;  // as last read: {liste, size, addresses, values, links}
   var fresh = new Set();  // addresses of the cells that the last action allocated
   var relinked = new Set();  // addresses of the cells whose Suivant it changed
@@ -380,6 +384,7 @@ var ListesMemoire = (function () {
     if (!program || !shown())
       return;
     var start = performance.now();
+    lastRead = start;
     var changed = read(true);
     // Announced once drawn: the drawing reads the window's place before it writes anything.
     draw();
@@ -414,12 +419,17 @@ var ListesMemoire = (function () {
         relayout(before);
       });
     },
-    // The program has handled an event: the view is read again in the next frame.
+    // The program has handled an event: the view is read again in the next frame, or in the
+    // first one once SPACING has passed since the last reading.
     eventHandled: function () {
       if (pending || !program)
         return;
       pending = true;
-      requestAnimationFrame(refresh);
+      var wait = lastRead + SPACING - performance.now();
+      if (wait > 0)
+        setTimeout(function () { requestAnimationFrame(refresh); }, wait);
+      else
+        requestAnimationFrame(refresh);
     },
     // The program has ended: what it leaves is no list any more.
     detach: function () {
