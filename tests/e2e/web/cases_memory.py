@@ -1,10 +1,11 @@
 """The list's memory beside the form: after each action, what the view shows equals what the
 case reads itself from the program's WebAssembly memory (from Liste along Suivant, with the
 layout that the program exports), with the marks of what the action did; a released address
-handed back by the next allocation; a cell allocated and released between two readings; only
-the rows that change going in or out of the document; where the view is, in the page and in a
-course page's frame; a long list that keeps the document small; what a screen reader is told;
-the button that shows and hides the view; a restart; the keyboard."""
+handed back by the next allocation; a cell allocated and released between two readings; events
+faster than a person acts, read together; only the rows that change going in or out of the
+document; where the view is, in the page and in a course page's frame; a long list that keeps
+the document small; what a screen reader is told; the button that shows and hides the view; a
+restart; the keyboard."""
 
 import json
 
@@ -304,6 +305,46 @@ def a_cell_allocated_and_released_between_two_readings(context):
     check_view(program, expected_view(after, new={cell[0] for cell in after["cells"]},
                                       released=[(address, 7)]),
                "10 nouvelles cellules, 1 lib\u00e9r\u00e9e", "after Ajouter and Supprimer")
+
+
+# Supprimer as soon as the view has read Ajouter, and Insérer in the task after it: events that
+# come faster than a person acts. The view reads them together, or each apart where the machine
+# is too slow to bring them within one reading's spacing; either way the last is not lost.
+BURST = """new Promise((resolve) => {
+    const buttons = [...document.querySelectorAll("#" + FORM + " .client button")];
+    const click = (caption) => buttons.find((b) => b.textContent === caption).click();
+    new PerformanceObserver((entries, observer) => {
+        observer.disconnect();
+        click("Supprimer");
+        setTimeout(() => { click("Ins\u00e9rer"); resolve(); });
+    }).observe({type: "measure"});
+    click("Ajouter");
+})""".replace("FORM", json.dumps(LAYOUT.form_name))
+
+
+@case("memory")
+def events_faster_than_a_person_are_read_together(context):
+    program = shown_view(context)
+    program.evaluate(BURST, await_promise=True)
+    after = wait_for(lambda: (lambda r: r if len(r["cells"]) == 11 and at(r, 5)[1] == 746
+                              else None)(memory(program)), "the burst's eleven cells in memory")
+    apart = (expected_view(after, new={at(after, 5)[0]}, relinked={at(after, 4)[0]}),
+             "1 nouvelle cellule, 1 lien modifi\u00e9")
+
+    def together(freed):
+        return (expected_view(after, new={at(after, 5)[0]},
+                              relinked={at(after, 4)[0], at(after, 6)[0]},
+                              released=[(freed, 7)]),
+                "1 nouvelle cellule, 1 lib\u00e9r\u00e9e, 2 liens modifi\u00e9s")
+
+    def read_as_expected():
+        seen = view(program)
+        shown = ({key: seen[key] for key in ("liste", "summary", "rows", "released")},
+                 seen["announced"])
+        freed = [int(line.split()[1], 16) for line in seen["released"]]
+        return shown == apart or any(shown == together(address) for address in freed)
+
+    wait_for(read_as_expected, "the view of Supprimer and Ins\u00e9rer, read together or apart")
 
 
 # The view beside the form at its right where the page is wide enough, at its left where the
