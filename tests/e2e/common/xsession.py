@@ -78,6 +78,18 @@ class XProgram(Program):
     xdotool."""
 
     _last_click = None
+    stderr_path = None  # the file that the program's standard error goes to, if any
+
+    def ended(self, code):
+        """The program has ended with code: what to raise, with the last lines that it (and
+        Wine, for a Windows program) wrote to its standard error, which say why it ended."""
+        try:
+            with open(self.stderr_path, "rb") as file:
+                tail = file.read().decode(errors="replace").strip().splitlines()[-10:]
+        except (OSError, TypeError):
+            tail = []
+        return Ended(f"the program ended with code {code}" +
+                     "".join("\n    " + line for line in tail))
 
     def click_at(self, x, y):
         self.session.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])

@@ -10,7 +10,7 @@ import os
 import time
 
 from common.processes import die_with_parent, end_process, wait_exit
-from common.waits import DEFAULT_DEADLINE, START_DEADLINE, Ended, wait_for
+from common.waits import DEFAULT_DEADLINE, START_DEADLINE, wait_for
 from common.xsession import XProgram, XSession
 
 
@@ -55,6 +55,7 @@ class LinuxProgram(XProgram):
             if stdout is None:
                 os.close(1)  # no standard output at all
 
+        self.stderr_path = stderr.name
         self.process = session.spawn([path, *args], env=env, stdout=stdout, stderr=stderr,
                                      preexec_fn=prepare)
         # Each step of the start has what is left of one deadline for all of them.
@@ -135,7 +136,7 @@ class LinuxProgram(XProgram):
 
     def _alive(self):
         if self.process.poll() is not None:
-            raise Ended(f"the program ended with code {self.process.returncode}")
+            raise self.ended(self.process.returncode)
 
     def edit_text(self):
         self._alive()

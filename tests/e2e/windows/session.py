@@ -189,6 +189,7 @@ class WineProgram(XProgram):
         self.pid = None  # the Windows process
         self.hwnd = None
         self.exit_code = None  # once the driver has seen the process end
+        self.stderr_path = getattr(stderr, "name", None)
         before = self._pids()
         if how == "wine":
             self.process = session.spawn(session.wine_command(path, *args), stdout=stdout,
@@ -270,14 +271,14 @@ class WineProgram(XProgram):
     def _alive(self):
         if self.process is not None:
             if self.process.poll() is not None:
-                raise Ended(f"the program ended with code {self.process.returncode}")
+                raise self.ended(self.process.returncode)
         elif self.pid is not None:
             if self.exit_code is None:
                 answer = self.driver.ask("wait", self.pid, 0)
                 if answer["exited"]:
                     self.exit_code = answer["code"]
             if self.exit_code is not None:
-                raise Ended(f"the program ended with code {self.exit_code}")
+                raise self.ended(self.exit_code)
 
     def edit_text(self):
         self._alive()
