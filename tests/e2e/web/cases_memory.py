@@ -72,12 +72,13 @@ PLACES = r"""
 """.replace("FORM", json.dumps(LAYOUT.form_name))
 
 
+# The page's function that clicks the form's button of a caption.
+CLICK = """const click = (caption) => [...document.querySelectorAll("#" + FORM + " .client button")]
+    .find((b) => b.textContent === caption).click();""".replace(
+    "FORM", json.dumps(LAYOUT.form_name))
+
 # Clicks buttons of the form in one task, so that the view reads the memory once after them all.
-CLICKS = """(() => {
-    const buttons = [...document.querySelectorAll("#" + FORM + " .client button")];
-    for (const caption of CAPTIONS)
-        buttons.find((b) => b.textContent === caption).click();
-})()""".replace("FORM", json.dumps(LAYOUT.form_name))
+CLICKS = "(() => { %s for (const caption of CAPTIONS) click(caption); })()" % CLICK
 
 
 def click_in_one_frame(program, *captions):
@@ -311,15 +312,14 @@ def a_cell_allocated_and_released_between_two_readings(context):
 # come faster than a person acts. The view reads them together, or each apart where the machine
 # is too slow to bring them within one reading's spacing; either way the last is not lost.
 BURST = """new Promise((resolve) => {
-    const buttons = [...document.querySelectorAll("#" + FORM + " .client button")];
-    const click = (caption) => buttons.find((b) => b.textContent === caption).click();
+    %s
     new PerformanceObserver((entries, observer) => {
         observer.disconnect();
         click("Supprimer");
         setTimeout(() => { click("Ins\u00e9rer"); resolve(); });
     }).observe({type: "measure"});
     click("Ajouter");
-})""".replace("FORM", json.dumps(LAYOUT.form_name))
+})""" % CLICK
 
 
 @case("memory")
