@@ -455,25 +455,37 @@ def good_guest_in_a_course_page_of_another_site(context):
     equal((program.frame_evaluate(inner), program.evaluate(outer)),
           ([True, False, None], ["BODY", program.evaluate("document.body.textContent"), 0]),
           "the frame and the course page once the form is shown")
+    # The browser sends a key to the document that it has given the focus to, and learns that
+    # the focus went over the frame's edge only after the document on the other side took it:
+    # a key sent before then goes astray. No person types that fast, so every step over the
+    # edge waits until both documents say where the focus is.
+    def in_frame():
+        return program.evaluate(outer)[0], *program.frame_evaluate(inner)[1:]
+
+    def in_course_page():
+        return program.frame_evaluate("document.hasFocus()"), program.evaluate(outer)[1]
+
     program.key("Tab")
-    wait_equal(lambda: program.evaluate(outer)[1], "avant", "the course page's focus after Tab")
+    wait_equal(in_course_page, (False, "avant"), "the course page's focus after Tab")
     order = LAYOUT.focus_order()
     for expected in order:
         program.key("Tab")
-        wait_equal(lambda: program.frame_evaluate(inner)[1:], [True, expected],
-                   "the focus in the frame after Tab")
+        wait_equal(in_frame, ("IFRAME", True, expected), "the focus in the frame after Tab")
     program.key("Tab")
-    wait_equal(lambda: program.frame_evaluate(inner)[1:], [True, CLOSE],
+    wait_equal(in_frame, ("IFRAME", True, CLOSE),
                "the focus in the frame after Tab from the last control: the page's own button")
     for expected in VIEW_STOPS:
         program.key("Tab")
         wait_equal(lambda: program.frame_evaluate(VIEW_FOCUS), expected,
                    "the focus in the frame after Tab: the list's memory")
     program.key("Tab")
-    wait_equal(lambda: program.evaluate(outer)[1], "apr\u00e8s",
+    wait_equal(in_course_page, (False, "apr\u00e8s"),
                "the course page's focus after Tab from the page's own controls")
-    program.key(*["shift+Tab"] * (len(VIEW_STOPS) + 2))
-    wait_equal(lambda: program.frame_evaluate(inner)[1:], [True, order[-1]],
+    program.key("shift+Tab")
+    wait_equal(lambda: (program.evaluate(outer)[0], program.frame_evaluate(VIEW_FOCUS)),
+               ("IFRAME", VIEW_STOPS[-1]), "the focus in the frame after Shift+Tab")
+    program.key(*["shift+Tab"] * (len(VIEW_STOPS) + 1))
+    wait_equal(in_frame, ("IFRAME", True, order[-1]),
                "the focus in the frame after Shift+Tab back past the page's own controls")
 
 
