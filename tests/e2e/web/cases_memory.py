@@ -73,8 +73,9 @@ PLACES = r"""
 
 
 # The page's function that clicks the form's button of a caption.
-CLICK = """const click = (caption) => [...document.querySelectorAll("#" + FORM + " .client button")]
-    .find((b) => b.textContent === caption).click();""".replace(
+CLICK = """const click = (caption) =>
+    [...document.querySelectorAll("#" + FORM + " .client button")]
+        .find((b) => b.textContent === caption).click();""".replace(
     "FORM", json.dumps(LAYOUT.form_name))
 
 # Clicks buttons of the form in one task, so that the view reads the memory once after them all.
@@ -87,6 +88,14 @@ def click_in_one_frame(program, *captions):
 
 def memory(program, limit=1000):
     return program.evaluate(MEMORY.replace("LIMIT", str(limit)))
+
+
+def memory_when(program, condition, what):
+    """Waits until the memory that the case reads meets condition; gives that reading."""
+    def reading():
+        read = memory(program)
+        return read if condition(read) else None
+    return wait_for(reading, what)
 
 
 def view(program):
@@ -167,15 +176,13 @@ def the_view_after_each_action_is_the_memory(context):
     check_view(program, expected_view(empty), "", "at start")
 
     program.click("Ajouter")
-    after = wait_for(lambda: (lambda r: r if len(r["cells"]) == 11 else None)(memory(program)),
-                     "eleven cells in memory")
+    after = memory_when(program, lambda r: len(r["cells"]) == 11, "eleven cells in memory")
     check_view(program, expected_view(after, new={c[0] for c in after["cells"]}),
                "11 nouvelles cellules", "after Ajouter")
 
     before = after
     program.click("Supprimer")
-    after = wait_for(lambda: (lambda r: r if len(r["cells"]) == 10 else None)(memory(program)),
-                     "ten cells in memory")
+    after = memory_when(program, lambda r: len(r["cells"]) == 10, "ten cells in memory")
     check_view(program, expected_view(after, relinked={at(after, 5)[0]},
                                       released=[at(before, 6)[:2]]),
                "1 cellule lib\u00e9r\u00e9e, 1 lien modifi\u00e9", "after Supprimer")
@@ -189,16 +196,14 @@ def the_view_after_each_action_is_the_memory(context):
     before = memory(program)
     index = last_index_of(before, 5)
     program.click("Modifier")
-    after = wait_for(lambda: (lambda r: r if at(r, index)[1] == 25 else None)(memory(program)),
-                     "25 in memory in place of 5")
+    after = memory_when(program, lambda r: at(r, index)[1] == 25, "25 in memory in place of 5")
     check_view(program, expected_view(after, new={at(after, index)[0]},
                                       relinked={at(after, index - 1)[0]},
                                       released=[at(before, index)[:2]]),
                "1 nouvelle cellule, 1 lib\u00e9r\u00e9e, 1 lien modifi\u00e9", "after Modifier")
 
     program.click("Ins\u00e9rer")
-    after = wait_for(lambda: (lambda r: r if len(r["cells"]) == 11 else None)(memory(program)),
-                     "eleven cells in memory again")
+    after = memory_when(program, lambda r: len(r["cells"]) == 11, "eleven cells in memory again")
     equal(at(after, 5)[1], 746, "the value inserted at index 5")
     check_view(program, expected_view(after, new={at(after, 5)[0]},
                                       relinked={at(after, 4)[0]}),
@@ -268,8 +273,7 @@ def a_released_address_handed_back_is_released_then_new(context):
     wait_equal(lambda: view(program)["released"],
                [f"Cellule {hexa(freed[0])} lib\u00e9r\u00e9e (valeur 7)"], "the released cell")
     program.click("Ins\u00e9rer")
-    after = wait_for(lambda: (lambda r: r if len(r["cells"]) == 11 else None)(memory(program)),
-                     "eleven cells again")
+    after = memory_when(program, lambda r: len(r["cells"]) == 11, "eleven cells again")
     equal(hexa(at(after, 5)[0]), hexa(freed[0]),
           "the address that the allocator handed back to Ins\u00e9rer")
     check_view(program, expected_view(after, new={freed[0]}, relinked={at(after, 4)[0]}),
@@ -277,8 +281,8 @@ def a_released_address_handed_back_is_released_then_new(context):
 
     before = after
     click_in_one_frame(program, "Supprimer", "Ins\u00e9rer")
-    after = wait_for(lambda: (lambda r: r if at(r, 6)[1] == 746 else None)(memory(program)),
-                     "Supprimer's cell gone and Ins\u00e9rer's there")
+    after = memory_when(program, lambda r: at(r, 6)[1] == 746,
+                        "Supprimer's cell gone and Ins\u00e9rer's there")
     freed = at(before, 6)
     equal(hexa(at(after, 5)[0]), hexa(freed[0]),
           "the address that the allocator handed back to Ins\u00e9rer in the same frame")
@@ -296,8 +300,7 @@ def a_released_address_handed_back_is_released_then_new(context):
 def a_cell_allocated_and_released_between_two_readings(context):
     program = shown_view(context)
     click_in_one_frame(program, "Ajouter", "Supprimer")
-    after = wait_for(lambda: (lambda r: r if len(r["cells"]) == 10 else None)(memory(program)),
-                     "ten cells in memory")
+    after = memory_when(program, lambda r: len(r["cells"]) == 10, "ten cells in memory")
     released = wait_for(lambda: view(program)["released"], "a released cell in the view")
     equal(len(released), 1, f"the released cells {released}")
     address = int(released[0].split()[1], 16)
@@ -326,8 +329,8 @@ BURST = """new Promise((resolve) => {
 def events_faster_than_a_person_are_read_together(context):
     program = shown_view(context)
     program.evaluate(BURST, await_promise=True)
-    after = wait_for(lambda: (lambda r: r if len(r["cells"]) == 11 and at(r, 5)[1] == 746
-                              else None)(memory(program)), "the burst's eleven cells in memory")
+    after = memory_when(program, lambda r: len(r["cells"]) == 11 and at(r, 5)[1] == 746,
+                        "the burst's eleven cells in memory")
     apart = (expected_view(after, new={at(after, 5)[0]}, relinked={at(after, 4)[0]}),
              "1 nouvelle cellule, 1 lien modifi\u00e9")
 
@@ -435,8 +438,7 @@ def a_long_list_keeps_the_document_small(context):
 def what_a_screen_reader_reads_of_the_memory(context):
     program = shown_view(context)
     program.click("Ajouter")
-    read = wait_for(lambda: (lambda r: r if len(r["cells"]) == 11 else None)(memory(program)),
-                    "eleven cells")
+    read = memory_when(program, lambda r: len(r["cells"]) == 11, "eleven cells")
     wait_equal(lambda: len(view(program)["rows"]), 11, "eleven rows")
     nodes = program.accessibility_tree()
     names = [(role, name) for role, name, _ in nodes]
