@@ -8,27 +8,26 @@ set(LISTES_CONTACT "Listes developers <listes@listes.example.org>")
 # The id of the desktop entry and of the AppStream data.
 set(LISTES_APP_ID org.example.listes)
 
-# The icon theme wants a PNG; the picture is src/listes.xpm, converted at build time.
-qt_add_executable(icon_png ${CMAKE_CURRENT_LIST_DIR}/icon_png.cpp)
-target_link_libraries(icon_png PRIVATE Qt6::Gui)
-set(LISTES_ICON_PNG ${CMAKE_BINARY_DIR}/listes.png)
-add_custom_command(OUTPUT ${LISTES_ICON_PNG}
-    # The tool ends at once; in a sanitized build, Qt's caches are no leak of ours.
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-        $<TARGET_FILE:icon_png> ${PROJECT_SOURCE_DIR}/src/listes.xpm ${LISTES_ICON_PNG}
-    DEPENDS icon_png ${PROJECT_SOURCE_DIR}/src/listes.xpm
-    COMMENT "Converting the icon to PNG")
-add_custom_target(icon ALL DEPENDS ${LISTES_ICON_PNG})
+# The icon theme's sizes, each rendered from the drawing made for it (cmake/Icons.cmake), and
+# the scalable drawing.
+include(${PROJECT_SOURCE_DIR}/cmake/Icons.cmake)
+if(NOT LISTES_RSVG_CONVERT)
+    message(FATAL_ERROR "rsvg-convert not found: it renders the icons (Debian's package "
+        "librsvg2-bin)")
+endif()
+listes_icon_pngs(${CMAKE_BINARY_DIR}/icons LISTES_ICON_PNGS)
+add_custom_target(icon ALL DEPENDS ${LISTES_ICON_PNGS})
 
 install(TARGETS listes RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${LISTES_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${LISTES_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${LISTES_ICON_PNG}
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/listes.svg
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size png IN ZIP_LISTS LISTES_ICON_SIZES LISTES_ICON_PNGS)
+    install(FILES ${png} RENAME listes.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${LISTES_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # The copyright file in Debian's machine-readable format, with the licence text of LICENSE.
 string(REPLACE "\n\n" "\n.\n" LISTES_LICENSE_TEXT " ${LISTES_LICENSE_BODY}")
@@ -110,6 +109,6 @@ if(NOT LISTES_SANITIZE)
     add_test(NAME hardening
         COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check_hardening.sh $<TARGET_FILE:listes> ${fortify})
 endif()
-add_test(NAME icons_same_picture
-    COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check_icons.sh
-        ${CMAKE_CURRENT_LIST_DIR}/listes.svg ${LISTES_ICON_PNG})
+add_test(NAME icons
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check_icons.sh ${LISTES_ICONS_DIR}
+        ${PROJECT_SOURCE_DIR}/src/listes.xpm ${CMAKE_BINARY_DIR}/icons)

@@ -1,8 +1,8 @@
 # Shared by ./run and ./test: installs the Debian packages that are missing and builds.
 # Sourced, not run.
 
-# What building and running the program needs.
-BUILD_PACKAGES=(g++ cmake ninja-build python3 qt6-base-dev qt6-qpa-plugins)
+# What building and running the program needs: rsvg-convert renders the icons.
+BUILD_PACKAGES=(g++ cmake ninja-build python3 qt6-base-dev qt6-qpa-plugins librsvg2-bin)
 # What the tests need on top, by concern.
 TEST_PACKAGES=(
     xvfb xauth fonts-dejavu-core # headless windows
@@ -18,7 +18,7 @@ TEST_PACKAGES=(
 # tools, the installer's and the MSI's makers, and Wine on a display of its own.
 WIN_PACKAGES=(
     g++-mingw-w64-x86-64-posix # the cross compiler, with windres, objdump and strip
-    imagemagick icoutils # the icon read back from listes.exe and compared with src/listes.xpm
+    librsvg2-bin imagemagick icoutils # the icon's images, made into listes.ico and read back
     nsis # the installer
     msitools wixl # the MSI: wixl makes it, msiinfo reads it back
     wine wine64 xvfb xdotool # the installer run under Wine: install, start, uninstall

@@ -42,7 +42,7 @@ target_link_options(listes PRIVATE
 foreach(file listes.html listes.css listes-start.js listes-memoire.js listes-embed.html)
     configure_file(${LISTES_WEB_DIR}/${file} ${CMAKE_BINARY_DIR}/${file} COPYONLY)
 endforeach()
-configure_file(${PROJECT_SOURCE_DIR}/packaging/listes.svg ${CMAKE_BINARY_DIR}/listes.svg
+configure_file(${PROJECT_SOURCE_DIR}/packaging/icons/listes.svg ${CMAKE_BINARY_DIR}/listes.svg
     COPYONLY)
 
 # cmake --install: the files that a web server serves, side by side in one folder, with the

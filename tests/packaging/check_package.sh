@@ -27,7 +27,10 @@ expected=(
     bin/listes
     share/applications/org.example.listes.desktop
     share/metainfo/org.example.listes.metainfo.xml
+    share/icons/hicolor/16x16/apps/listes.png
+    share/icons/hicolor/24x24/apps/listes.png
     share/icons/hicolor/32x32/apps/listes.png
+    share/icons/hicolor/48x48/apps/listes.png
     share/icons/hicolor/scalable/apps/listes.svg
     share/man/man1/listes.1.gz
     share/man/fr/man1/listes.1.gz
@@ -41,8 +44,11 @@ for path in "${expected[@]}"; do
     [ -f "$scratch/prefix/$path" ] || fail "cmake --install did not put $path"
 done
 [ -x "$scratch/prefix/bin/listes" ] || fail "bin/listes is not executable"
-file "$scratch/prefix/share/icons/hicolor/32x32/apps/listes.png" | grep -q 'PNG image data, 32 x 32' ||
-    fail "the PNG icon is not 32 x 32: $(file -b "$scratch/prefix/share/icons/hicolor/32x32/apps/listes.png")"
+for size in 16 24 32 48; do
+    icon=$scratch/prefix/share/icons/hicolor/${size}x$size/apps/listes.png
+    file "$icon" | grep -q "PNG image data, $size x $size," ||
+        fail "the icon of ${size}x$size is not $size x $size: $(file -b "$icon")"
+done
 # The AppStream data as a software centre reads it, with the desktop entry it launches.
 appstreamcli validate-tree --no-net "$scratch/prefix" >"$scratch/appstream.log" 2>&1 ||
     { cat "$scratch/appstream.log" >&2; fail "appstreamcli validate-tree on the installed files"; }
