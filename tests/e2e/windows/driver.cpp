@@ -668,9 +668,9 @@ void Extent(Json &json, HWND hwnd, const std::wstring &face, DWORD points, DWORD
     json.Key("text_height").Number(size.cy);
 }
 
-// The texts of a list view's items, of any process: LVM_GETITEMTEXT writes into the memory of
-// the list view's process, so the driver lends it an LVITEM and a buffer there and reads the
-// text back.
+// The texts of a list view's items, of any process, each with its width in the list's font,
+// and the width of the first column: LVM_GETITEMTEXT writes into the memory of the list view's
+// process, so the driver lends it an LVITEM and a buffer there and reads the text back.
 void Items(Json &json, HWND list)
 {
     DWORD_PTR count = 0;
@@ -685,6 +685,7 @@ void Items(Json &json, HWND list)
     auto *lent = static_cast<BYTE *>(
         VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     std::vector<std::wstring> texts;
+    std::vector<long long> widths;
     const char *failure = lent ? nullptr : "cannot lend memory to the list view's process";
     for (DWORD_PTR i = 0; !failure && i < count; ++i) {
         LVITEMW item{};
@@ -702,8 +703,15 @@ void Items(Json &json, HWND list)
         } else {
             text.resize(length);
             texts.push_back(text);
+            DWORD_PTR width = 0;
+            SendMessageTimeoutW(list, LVM_GETSTRINGWIDTHW, 0,
+                                reinterpret_cast<LPARAM>(item.pszText), SMTO_ABORTIFHUNG,
+                                SendTimeoutMs, &width);
+            widths.push_back(static_cast<long long>(width));
         }
     }
+    DWORD_PTR column = 0;
+    SendMessageTimeoutW(list, LVM_GETCOLUMNWIDTH, 0, 0, SMTO_ABORTIFHUNG, SendTimeoutMs, &column);
     if (lent)
         VirtualFreeEx(process, lent, 0, MEM_RELEASE);
     CloseHandle(process);
@@ -713,6 +721,11 @@ void Items(Json &json, HWND list)
     for (const std::wstring &text : texts)
         json.String(text);
     json.End(']');
+    json.Key("widths").Begin('[');
+    for (long long width : widths)
+        json.Number(width);
+    json.End(']');
+    json.Key("column").Number(static_cast<long long>(column));
 }
 
 // --- commands ---------------------------------------------------------------------------------
