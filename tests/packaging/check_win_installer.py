@@ -786,6 +786,66 @@ def check_gui_install(wine, build, work, setup, version, newer_setup, newer_vers
         wine.unix_path(typed).rmdir()
 
 
+def readme_commands(text):
+    """The command lines that README.txt gives to type, in the order given."""
+    return [line.strip() for line in text.splitlines() if line.strip().startswith("cmd /c ")]
+
+
+def check_readme_output(wine, work, setup, driver):
+    """After a silent installation for all users, README.txt's line for it, typed in a terminal,
+    which opens in the user's folder: Listes starts, Voir on the empty list, then closing it,
+    leaves «La liste est vide !» in sortie.txt in the user's folder, not in the installation's.
+    The French and the English parts give the same lines, which hold nothing that cmd and
+    PowerShell read differently (Wine has no PowerShell to run them): one pair of quotes,
+    and outside it no &, ^ or variable."""
+    folder = r"C:\Program Files\Listes"
+    before = state(wine)
+    wine.run(*installer_command(setup, "/ALLUSERS"))
+    text = wine.unix_path(folder + r"\README.txt").read_bytes().decode("utf-8-sig").replace(
+        "\r\n", "\n")
+    french, _, english = text.partition("\nEnglish\n")
+    commands = readme_commands(french)
+    if not commands or commands != readme_commands(english):
+        raise Failure(f"README.txt's French part gives {commands}, its English part "
+                      f"{readme_commands(english)}")
+    # cmd reads %NAME% where PowerShell reads $env:NAME: neither in what the shell itself reads.
+    line = next((command for command in commands if folder in command), None)
+    outside = re.sub(r'"[^"]*"', "", line or "")
+    if line is None or any(c in outside for c in "&^%$") or line.count('"') != 2:
+        raise Failure(f"README.txt gives no line for both shells for {folder}: {commands}")
+    home = wine.unix_path(r"C:\users\{user}")
+    typed = home / "terminal.cmd"
+    typed.write_bytes(line.encode("cp1252") + b"\r\n")
+    output = home / "sortie.txt"
+    terminal = subprocess.Popen(["wine", "cmd", "/c", "terminal.cmd"], cwd=home, env=wine.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        program = wait_until(lambda: next(
+            (window for window in ask_driver(wine, driver, "windows")["windows"]
+             if window["exe"] == "listes.exe" and window["text"] == LAYOUT.caption), None),
+            30, "Listes started by README.txt's line")
+        voir = next(item["hwnd"] for item in
+                    ask_driver(wine, driver, "texts", str(program["hwnd"]))["texts"]
+                    if item["text"] == "Voir")
+        ask_driver(wine, driver, "click", str(voir))
+        ask_driver(wine, driver, "close", str(program["hwnd"]))
+        terminal.wait(timeout=60)
+    finally:
+        if terminal.poll() is None:
+            terminal.kill()
+            terminal.wait()
+    written = output.read_bytes() if output.is_file() else None
+    if written is None or b"La liste est vide !" not in written:
+        raise Failure(f"README.txt's line {line!r} left {written!r} in {output}")
+    stray = [path.name for path in wine.unix_path(folder).iterdir() if path.name == "sortie.txt"]
+    if stray:
+        raise Failure(f"README.txt's line wrote into {folder}")
+    output.unlink()
+    typed.unlink()
+    uninstall(wine, "AllUsers", folder)
+    check_back_as_before(wine, before)
+
+
 def check_scope(wine, build, work, scope, setup, version, newer_setup, newer_version):
     """Installs for scope into FOLDER, upgrades with the same and a newer installer, which find
     the installation themselves, and uninstalls: the prefix is then as it was before. The
@@ -838,6 +898,7 @@ def main():
                 check_folder_shared(wine, setup)
                 check_one_package_at_a_time(wine, build, work, setup, version)
                 if driver:
+                    check_readme_output(wine, work, setup, driver)
                     check_gui_install(wine, build, work, setup, version, newer_setup,
                                       newer_version, driver)
             finally:
