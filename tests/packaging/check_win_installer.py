@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Makes the installer with cpack, and a newer one with makensis, and uses them under Wine as
 Windows users and their IT would, on an X display and in a Wine prefix of its own. For the
-current user, then for all users, each into a folder with blanks and accents and with a
-Start-menu folder of its own: the silent install (/S) puts the program, its texts and the
-uninstaller there, one shortcut in that Start-menu folder and a complete uninstall entry in that
-scope's registry, and nothing else; the shortcut starts the installed program; the same and the
+current user, then for all users, each into a folder with blanks and accents: the silent
+install (/S) puts the program, its texts and the uninstaller there, one shortcut with its
+description at the top of the Start menu's programs (for all users, in the Start-menu folder
+that /STARTMENU= names) and a complete uninstall entry in that scope's registry, and nothing
+else; the shortcut starts the installed program; the same and the
 newer installer, without switches, find that installation and replace it in place; one that finds
 the program running refuses and changes nothing, as does the quiet uninstall (exit code 2), and
 an older installer, silent, over a newer installation (exit code 3); the entry's quiet uninstall
@@ -14,9 +15,11 @@ A failure leaves the prefix, and a screenshot where a window was awaited, in WOR
 
     check_win_installer.py BUILD_DIR VERSION WORK_DIR [DRIVER.exe]
 
-With the Windows end-to-end tests' driver (listes_driver.exe), once more through the pages, in
-French, with their texts and Parcourir; the newer installer's pages over that installation while
-the program runs, up to its box and its details after Annuler; and the uninstaller's pages.
+With the Windows end-to-end tests' driver (listes_driver.exe): README.txt's line for standard
+output, run as written after an installation for all users; once more through the pages, in
+French, with their texts and Parcourir, the folder page's space figure that of EstimatedSize;
+the newer installer's pages over that installation while the program runs, up to its box and
+its details after Annuler, read whole; and the uninstaller's pages.
 """
 import contextlib
 import json
