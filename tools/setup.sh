@@ -1,8 +1,9 @@
 # Shared by ./run and ./test: installs the Debian packages that are missing and builds.
 # Sourced, not run.
 
-# What building and running the program needs: rsvg-convert renders the icons.
-BUILD_PACKAGES=(g++ cmake ninja-build python3 qt6-base-dev qt6-qpa-plugins librsvg2-bin)
+# What building and running the program needs: rsvg-convert renders the icons, and doctest-dev
+# is the harness of the suites that need no toolkit, which every build makes.
+BUILD_PACKAGES=(g++ cmake ninja-build python3 qt6-base-dev qt6-qpa-plugins librsvg2-bin doctest-dev)
 # What the tests need on top, by concern.
 TEST_PACKAGES=(
     xvfb xauth fonts-dejavu-core # headless windows
@@ -25,9 +26,9 @@ WIN_PACKAGES=(
     fonts-wine openbox x11-utils wmctrl # the end-to-end cases: MS Sans Serif, the window manager
 )
 # What the web build (build-web/) needs: emscripten, which runs its optimiser under Node.js,
-# and Python for tools/serve-web. What its tests need on top: Node.js for the suites, and
-# Chromium driven over its DevTools protocol from Python for the page.
-WEB_BUILD_PACKAGES=(emscripten nodejs cmake ninja-build python3)
+# Python for tools/serve-web, and doctest for its suites. What its tests need on top: Node.js
+# for the suites, and Chromium driven over its DevTools protocol from Python for the page.
+WEB_BUILD_PACKAGES=(emscripten nodejs cmake ninja-build python3 doctest-dev)
 WEB_PACKAGES=("${WEB_BUILD_PACKAGES[@]}" chromium python3-websocket)
 # What tools/fuzz needs on top: clang and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
