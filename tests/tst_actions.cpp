@@ -3,6 +3,7 @@
 #include "Native.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
+#include "Texts.h"
 #include "Unit1.h"
 
 #include <QTest>
@@ -127,9 +128,9 @@ void tst_Actions::refusal_data()
     QTest::addColumn<Valeurs>("liste");
     QTest::addColumn<QString>("message");
     QTest::newRow("Recherche, 4 elements")
-        << "BtnAcces" << Valeurs{1, 2, 3, 4} << "Indice hors limite";
+        << "BtnAcces" << Valeurs{1, 2, 3, 4} << QString(IndiceHorsLimite);
     QTest::newRow("Insérer, 4 elements")
-        << "BtnInserer" << Valeurs{1, 2, 3, 4} << "Indice hors limite";
+        << "BtnInserer" << Valeurs{1, 2, 3, 4} << QString(IndiceHorsLimite);
 }
 
 void tst_Actions::refusal()
