@@ -3,6 +3,7 @@
 #include "ListeTest.h"
 #include "SuiteMain.h"
 #include "SysUtils.h"
+#include "Texts.h"
 
 #include <QTest>
 #include <limits>
@@ -56,8 +57,8 @@ void appliquer(const QString &operation, TListe &L, qint32 argument)
         throw std::logic_error("no operation " + operation.toStdString());
 }
 
-const QString Vide = QStringLiteral("La liste est vide");
-const QString HorsLimite = QStringLiteral("Indice hors limite");
+const QString Vide = QString::fromUtf8(ListeVide);
+const QString HorsLimite = QString::fromUtf8(IndiceHorsLimite);
 constexpr qint32 Min = std::numeric_limits<qint32>::min();
 constexpr qint32 Max = std::numeric_limits<qint32>::max();
 
