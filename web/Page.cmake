@@ -7,8 +7,9 @@ set(LISTES_PAGE_DIR ${CMAKE_CURRENT_LIST_DIR})
 # The files that make the page, side by side in one folder, the one list of them: the page,
 # its style, its scripts, the program, the icon, and the example of a course page that shows
 # the page in a frame. Everything else takes them from here: the page's own sentence for a
-# page whose scripts cannot run (every file but the page and the example), cmake --install,
-# and page-files.txt in the build folder for bench/web_size and the check of the web zip.
+# page whose scripts cannot run (every file but the page and the example), the README of the
+# web zip, cmake --install, which makes the zip's folder, and page-files.txt in the build
+# folder for bench/web_size.
 set(LISTES_PAGE_FILES listes.html listes.css listes-start.js listes-memoire.js listes.js
     listes.wasm listes.svg listes-embed.html)
 set(LISTES_PAGE_EXAMPLE listes-embed.html)
@@ -24,13 +25,27 @@ function(listes_web_memory target)
 endfunction()
 listes_web_memory(listes)
 
-# "a, b et c": the files that must stand beside listes.html, as the page names them.
+# listes_page_sentence(OUT AND FILE...): "a, b AND c" in OUT.
+function(listes_page_sentence out and)
+    set(files ${ARGN})
+    list(POP_BACK files last)
+    list(JOIN files ", " sentence)
+    set(${out} "${sentence} ${and} ${last}" PARENT_SCOPE)
+endfunction()
+
+# The files that must stand beside listes.html, as the page names them.
 set(beside ${LISTES_PAGE_FILES})
 list(REMOVE_ITEM beside listes.html ${LISTES_PAGE_EXAMPLE})
-list(POP_BACK beside last)
-list(JOIN beside ", " LISTES_PAGE_BESIDE)
-string(APPEND LISTES_PAGE_BESIDE " et ${last}")
+listes_page_sentence(LISTES_PAGE_BESIDE et ${beside})
 configure_file(${LISTES_PAGE_DIR}/listes.html ${CMAKE_BINARY_DIR}/listes.html @ONLY)
+
+# The README of the web zip, which names the page's files, then the example.
+set(page ${LISTES_PAGE_FILES})
+list(REMOVE_ITEM page ${LISTES_PAGE_EXAMPLE})
+listes_page_sentence(LISTES_PAGE_FR et ${page})
+listes_page_sentence(LISTES_PAGE_EN and ${page})
+configure_file(${PROJECT_SOURCE_DIR}/packaging/README-web.txt ${CMAKE_BINARY_DIR}/README-web.txt
+    @ONLY)
 
 set(page_paths)
 foreach(file IN LISTS LISTES_PAGE_FILES)
@@ -55,4 +70,8 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/page-files.txt CONTENT "${page_list}\n
 # cmake --install: the files that a web server serves, side by side in one folder, with the
 # README on serving them (packaging/README-web.txt), as the web zip of tools/release has them.
 install(FILES ${page_paths} DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/README-web.txt DESTINATION . RENAME README.txt)
+install(FILES ${CMAKE_BINARY_DIR}/README-web.txt DESTINATION . RENAME README.txt)
+
+# The web zip, made from that folder as tools/release makes it: its README names every file.
+add_test(NAME web_zip COMMAND ${Python3_EXECUTABLE} -B
+    ${PROJECT_SOURCE_DIR}/tests/packaging/check_web_zip.py ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR})
