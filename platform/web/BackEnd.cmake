@@ -10,10 +10,16 @@ set(LISTES_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
 target_link_options(listes_core INTERFACE "SHELL:--js-library ${LISTES_WEB_DIR}/dom.js")
 set_property(TARGET listes_core APPEND PROPERTY INTERFACE_LINK_DEPENDS ${LISTES_WEB_DIR}/dom.js)
 
+# The markup and the style of the forms and the error box, which the page takes into its own
+# (Page.md).
+set(LISTES_WEB_DOM_MARKUP ${LISTES_WEB_DIR}/dom.html)
+set(LISTES_WEB_DOM_STYLE ${LISTES_WEB_DIR}/dom.css)
+
 # The back end's other sources in listes_core: the page's side as C++ sees it, and the write
 # of the POSIX systems for files.
 target_sources(listes_core PRIVATE
-    ${LISTES_WEB_DIR}/Dom.h ${LISTES_WEB_DIR}/Page.md
+    ${LISTES_WEB_DIR}/Dom.h ${LISTES_WEB_DIR}/Page.md ${LISTES_WEB_DOM_MARKUP}
+    ${LISTES_WEB_DOM_STYLE}
     ${PROJECT_SOURCE_DIR}/platform/PosixFiles.h ${PROJECT_SOURCE_DIR}/platform/PosixFiles.cpp)
 
 # The program. The HTML minifier of Debian's emscripten 3.1.6 cannot take a page, so the page
