@@ -1,6 +1,6 @@
 // The page's reading of the program's memory, on the web build under Node.js: a list built here
 // with the list module, read back through the very script that the page's view uses
-// (platform/web/memory.js), and the record of allocations and releases that the view marks
+// (web/memory.js), and the record of allocations and releases that the view marks
 // new and released cells from.
 
 #include "Chaines.h"

@@ -3,6 +3,7 @@
 // The Qt back end's part of the layer's objects: the widgets that stand for forms and controls,
 // and the application's hold on Qt. The Qt suites reach the widgets here too.
 
+#include "Application.h"
 #include "Forms.h"
 #include "StdCtrls.h"
 
