@@ -34,7 +34,7 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What tools/repeat --stress needs on top: a load on every core.
 STRESS_PACKAGES=(stress-ng)
 # What bench/run needs on top: Google Benchmark, and a display to time the start-up on.
-BENCH_PACKAGES=(libbenchmark-dev xvfb xdotool)
+BENCH_PACKAGES=(libbenchmark-dev xvfb xauth xdotool)
 
 # build/, which ./run starts and ./test checks first: GCC, with warnings as errors.
 MAIN_BUILD_OPTIONS=(-DCMAKE_CXX_COMPILER=g++ -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
