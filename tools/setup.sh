@@ -21,6 +21,7 @@ WIN_PACKAGES=(
     imagemagick icoutils # the icon read back from listes.exe and compared with src/listes.xpm
     nsis # the installer
     msitools wixl # the MSI: wixl makes it, msiinfo reads it back
+    nlohmann-json3-dev # the answers of the end-to-end tests' driver (listes_driver.exe)
     wine wine64 xvfb xdotool # the installer run under Wine: install, start, uninstall
     fonts-wine openbox x11-utils wmctrl # the end-to-end cases: MS Sans Serif, the window manager
 )
