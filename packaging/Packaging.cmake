@@ -111,6 +111,9 @@ if(NOT LISTES_SANITIZED)
         COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check_package.sh ${CMAKE_BINARY_DIR} ${fortify})
     add_test(NAME hardening
         COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check_hardening.sh $<TARGET_FILE:listes> ${fortify})
+    add_test(NAME hardening_long_main
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check_hardening_long_main.sh
+            ${PROJECT_SOURCE_DIR}/tests/packaging/check_hardening.sh $<TARGET_FILE:listes> ${fortify})
 endif()
 add_test(NAME icons_same_picture
     COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check_icons.sh
