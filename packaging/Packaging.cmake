@@ -92,13 +92,15 @@ add_test(NAME release_notes
     COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check_release.sh ${PROJECT_VERSION}
         ${CMAKE_CURRENT_LIST_DIR}/changelog ${CMAKE_CURRENT_LIST_DIR}/${LISTES_APP_ID}.metainfo.xml
         ${PROJECT_SOURCE_DIR}/man/listes.1 ${PROJECT_SOURCE_DIR}/man/fr/listes.1)
-# A sanitized program rightly depends on the sanitizer runtimes, and they do without the checked
-# functions: only a plain build is packaged and checked for hardening. Each build type is
-# checked for what it promises (cmake/Hardening.cmake): all of it, but the checked functions
-# in a Debug build. Nor are they looked for in a clang build: the one that hardening-check and
-# lintian find in the program built with GCC, __fprintf_chk, glibc's headers give C++ only
-# under GCC (its wrapper needs GCC's __va_arg_pack), so a clang build has none to find.
-if(NOT LISTES_SANITIZE)
+# A sanitized program rightly depends on the sanitizer runtimes, does without the checked
+# functions, and starts its functions with the sanitizers' own code (clang's UBSan puts a jump
+# over its signature before main's endbr64): only a build without sanitizers, by either way
+# (LISTES_SANITIZED), is packaged and checked for hardening. Each build type is checked for
+# what it promises (cmake/Hardening.cmake): all of it, but the checked functions in a Debug
+# build. Nor are they looked for in a clang build: the one that hardening-check and lintian
+# find in the program built with GCC, __fprintf_chk, glibc's headers give C++ only under GCC
+# (its wrapper needs GCC's __va_arg_pack), so a clang build has none to find.
+if(NOT LISTES_SANITIZED)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         set(fortify $<IF:${LISTES_FORTIFIED},fortify,nofortify>)
     else()
@@ -108,6 +110,9 @@ if(NOT LISTES_SANITIZE)
         COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check_package.sh ${CMAKE_BINARY_DIR} ${fortify})
     add_test(NAME hardening
         COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check_hardening.sh $<TARGET_FILE:listes> ${fortify})
+    add_test(NAME hardening_long_main
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check_hardening_long_main.sh
+            ${PROJECT_SOURCE_DIR}/tests/packaging/check_hardening.sh $<TARGET_FILE:listes> ${fortify})
 endif()
 add_test(NAME icons
     COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check_icons.sh ${LISTES_ICONS_DIR}

@@ -22,6 +22,7 @@ WIN_PACKAGES=(
     librsvg2-bin imagemagick icoutils # the icon's images, made into listes.ico and read back
     nsis # the installer
     msitools wixl # the MSI: wixl makes it, msiinfo reads it back
+    nlohmann-json3-dev # the answers of the end-to-end tests' driver (listes_driver.exe)
     wine wine64 xvfb xdotool # the installer run under Wine: install, start, uninstall
     fonts-wine openbox x11-utils wmctrl # the end-to-end cases: MS Sans Serif, the window manager
 )
@@ -35,7 +36,7 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What tools/repeat --stress needs on top: a load on every core.
 STRESS_PACKAGES=(stress-ng)
 # What bench/run needs on top: Google Benchmark, and a display to time the start-up on.
-BENCH_PACKAGES=(libbenchmark-dev xvfb xdotool)
+BENCH_PACKAGES=(libbenchmark-dev xvfb xauth xdotool)
 
 # build/, which ./run starts and ./test checks first: GCC, with warnings as errors.
 MAIN_BUILD_OPTIONS=(-DCMAKE_CXX_COMPILER=g++ -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)

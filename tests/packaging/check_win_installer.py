@@ -23,7 +23,6 @@ its details after Annuler, read whole; and the uninstaller's pages.
 """
 import contextlib
 import json
-import os
 import re
 import shutil
 import struct
@@ -74,9 +73,9 @@ def wait_until(condition, seconds, what):
 
 
 @contextlib.contextmanager
-def started(command, environment):
+def started(wine, command, environment):
     """Starts command under Wine, quietly, and ends it on the way out if it is still running."""
-    process = subprocess.Popen(["wine", *command], env=environment,
+    process = subprocess.Popen(wine.command("wine", *command), env=environment,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         yield process
@@ -691,7 +690,7 @@ def check_gui_install(wine, build, work, setup, version, newer_setup, newer_vers
         wine.unix_path(typed).mkdir(parents=True, exist_ok=True)
     before = state(wine)
     environment = french(wine, work)
-    with started([str(setup)], environment) as installer:
+    with started(wine, [str(setup)], environment) as installer:
         window = wait_until(lambda: wizard_window(wine, driver, setup.name), 30,
                             "the installer's window")
         if window["text"] != f"Installation de Listes {version}":
@@ -738,7 +737,7 @@ def check_gui_install(wine, build, work, setup, version, newer_setup, newer_vers
     # The newer installer's window and first page say that it upgrades; through its other
     # pages to Installer, it finds Listes running.
     installed = state(wine)
-    with started([str(newer_setup)], environment):
+    with started(wine, [str(newer_setup)], environment):
         window = wait_until(lambda: wizard_window(wine, driver, newer_setup.name), 30,
                             "the newer installer's window")
         if window["text"] != f"Installation de Listes {newer_version}":
@@ -757,7 +756,7 @@ def check_gui_install(wine, build, work, setup, version, newer_setup, newer_vers
     # What Settings > Apps starts, through its pages: Désinstaller, then Fermer.
     command = uninstall_entry(wine, "HKCU")["UninstallString"]
     program, switches = re.fullmatch(r'"([^"]+)"(.*)', command).groups()
-    with started([program, *switches.split()], environment) as uninstaller:
+    with started(wine, [program, *switches.split()], environment) as uninstaller:
         window = wait_until(lambda: wizard_window(wine, driver, "Uninstall.exe"), 30,
                             "the uninstaller's window")
         check_page(wine, driver, window, "uninstaller's", FRENCH_UNINSTALL)
@@ -772,7 +771,7 @@ def check_gui_install(wine, build, work, setup, version, newer_setup, newer_vers
     # The older installer by the mouse over the newer installation: a box that names both
     # versions, then the exit code of a refused downgrade.
     wine.run(*installer_command(newer_setup, "/CURRENTUSER"))
-    with started([str(setup)], environment) as older:
+    with started(wine, [str(setup)], environment) as older:
         box = wait_until(lambda: wizard_window(wine, driver, setup.name), 30,
                          "the downgrade's box")
         shown = ask_driver(wine, driver, "box", str(box["pid"]))["box"]
@@ -881,8 +880,8 @@ def main():
     prefix = work / "wineprefix"
     if prefix.exists():
         # What a killed run may have left running.
-        subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=str(prefix)),
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        subprocess.run(Wine(prefix).command("wineserver", "-k"), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=30)
         shutil.rmtree(prefix)
     prefix.mkdir()
     try:
