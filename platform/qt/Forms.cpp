@@ -15,6 +15,7 @@
 #include <QTranslator>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -141,7 +142,10 @@ void TFormWidget::SetOuterBounds(const TBounds &bounds)
     if (screen == nullptr)
         screen = QGuiApplication::primaryScreen();
     if (screen != nullptr) {
-        const QRect work = screen->availableGeometry();
+        QRect work = screen->availableGeometry();
+        // At a fractional scale the work area's far edges are rounded, maybe outwards.
+        if (const qreal ratio = screen->devicePixelRatio(); ratio != std::floor(ratio))
+            work.adjust(0, 0, -1, -1);
         place.translate(
             std::max(work.left() - place.left(), std::min(0, work.right() - place.right())),
             std::max(work.top() - place.top(), std::min(0, work.bottom() - place.bottom())));

@@ -14,6 +14,7 @@ def opens_as_the_ui_stores_it(context):
     # The harness found the window by the program's process alone.
     equal(program.title(), LAYOUT.caption, "the window's title")
     equal(program.form.name, LAYOUT.caption, "the form's accessible name")
+    equal(program.form.getRoleName(), "frame", "the form's accessible role: a window's")
     # The frame is known only once the window manager has framed the window, and the program
     # then fits its outer size to the layout.
     wait_equal(program.frame, LAYOUT.form_rect, "the frame's place and outer size")
@@ -58,14 +59,15 @@ def edit_box_named_for_screen_readers(context):
 
 @case("window")
 def error_box_announced_with_its_message(context):
-    """The error box is what a screen reader announces as an alert: the toolkit's role, the
-    caption as its name, the message as the name of its label, and its one button, OK."""
+    """The error box is what a screen reader announces as an alert: the toolkit's role, modal,
+    the caption as its name, the message as the name of its label, and its one button, OK."""
     program = context.start()
     program.click("Supprimer")
     program.check_error_box(VIDE)
     box = program.alert()
     check(box is not None, "no alert among the program's windows")
     equal(box.name, CAPTION, "the alert's name")
+    check(box.getState().contains(program.pyatspi.STATE_MODAL), "the alert is not modal")
     labels = [child.name for child in box if child.getRoleName() == "label"]
     equal(labels, [VIDE], "the alert's labels")
     check(program.find(box, "push button", "OK") is not None, "the alert has no button OK")

@@ -12,12 +12,23 @@ import sys
 
 from common import cases_storm  # noqa: F401  (registers)
 from common.suite import main
-from linux import cases_actions, cases_stdout, cases_window  # noqa: F401  (register)
+from linux import cases_actions, cases_screens, cases_stdout, cases_window  # noqa: F401
 from linux.session import AtspiSession
 
 
 def runs(options):
-    yield AtspiSession(), lambda session: options.program, options.groups
+    """One session for the groups on the default screen, or one for another screen's group:
+    this process reads the accessibility bus of one session only."""
+    default = [group for group in options.groups if group not in cases_screens.SCREENS]
+    if len(options.groups) > 1 and len(default) < len(options.groups):
+        sys.exit("a screen's group runs alone, in a session of its own")
+    if default:
+        yield AtspiSession(), lambda session: options.program, default
+    for group in options.groups:
+        if group in cases_screens.SCREENS:
+            width, height, env, scale, *_ = cases_screens.SCREENS[group]
+            yield (AtspiSession(width, height, env, scale), lambda session: options.program,
+                   [group])
 
 
 if __name__ == "__main__":
