@@ -236,9 +236,7 @@ void TApplication::Initialize()
     QAccessible::installFactory(&WindowAccessible);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/listes.xpm")));
     QGuiApplication::setDesktopFileName(QStringLiteral(LISTES_APP_ID));
-    // The toolkit's own words (the edit box's menu) in the user's language; the form keeps its
-    // places in every language, those written from right to left too.
-    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    // The toolkit's own words, such as the edit box's menu, in the user's language.
     auto translator = std::make_unique<QTranslator>();
     if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

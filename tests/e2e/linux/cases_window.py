@@ -1,6 +1,8 @@
 """The window as it opens, against src/Unit1.ui; the focus order under Tab; closing; the
 command line."""
 
+import contextlib
+
 from common.layout import LAYOUT
 from common.program import CAPTION
 from common.shared_cases import ELEVEN, VIDE, register_closing, tab_walks_the_tab_order
@@ -118,3 +120,28 @@ def command_line_ignored(context, args):
     wait_equal(program.edit_text, ELEVEN, "the edit box after Ajouter")
     alt_f4(program)
     equal(program.wait_exit(), 0, "the exit code")
+
+
+@case("window", [
+    ("French", "fr_FR.UTF-8",
+     ["Annuler", "Rétablir", "Couper", "Copier", "Coller", "Supprimer", "Tout sélectionner"]),
+    ("no language", "C.UTF-8", ["Undo", "Redo", "Cut", "Copy", "Paste", "Delete",
+                                "Select All"]),
+])
+def edit_box_menu_in_the_users_language(context, lang, items):
+    """The toolkit's own words, in the edit box's context menu, are in the user's language."""
+    with program_env(context.session, LANG=lang):
+        program = context.start()
+    equal(program.context_menu(None), items, "the edit box's context menu")
+    wait_equal(program.focused, "", "the control focused once the menu has gone")
+
+
+@contextlib.contextmanager
+def program_env(session, **env):
+    """The programs started meanwhile get env on top of the session's."""
+    kept = dict(session.program_env)
+    session.program_env.update(env)
+    try:
+        yield
+    finally:
+        session.program_env = kept

@@ -227,6 +227,37 @@ class LinuxProgram(XProgram):
         self.click_at(x + w // 2, y + h // 2)
         self.wait_error_box_gone()
 
+    def context_menu(self, caption):
+        """Opens a control's context menu with the mouse's right button; gives the names of
+        its items, without their shortcuts, and closes it. The toolkit lists no popup among
+        the program's windows: the menu is the one whose showing the bus announces."""
+        from gi.repository import GLib
+
+        menus = []
+
+        def shown(event):
+            if event.source is not None and event.source.getRoleName() == "popup menu":
+                menus.append(event.source)
+
+        def announced():
+            while GLib.MainContext.default().iteration(False):
+                pass
+            return menus
+
+        events = "object:state-changed:showing"
+        self.pyatspi.Registry.registerEventListener(shown, events)
+        try:
+            x, y, width, height = self.control_rect(caption)
+            self.session.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2),
+                              "click", "3"])
+            menu = wait_for(announced, "the context menu shown")[-1]
+            items = [item.name.split("\t")[0] for item in menu
+                     if item.getRoleName() == "menu item"]
+        finally:
+            self.pyatspi.Registry.deregisterEventListener(shown, events)
+        self.key("Escape")
+        return items
+
     def find(self, parent, role, name):
         """The first accessible under parent, at any depth, of this role and name."""
         for child in parent:
