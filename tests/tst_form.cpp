@@ -99,7 +99,11 @@ void tst_Form::window()
     const QWidget *window = Widget(form);
     QCOMPARE(window->objectName(), Stored().name);
     QCOMPARE(window->windowTitle(), Stored().title);
-    QCOMPARE(QRect(window->pos(), window->size()), Stored().place); // no frame offscreen
+    QCOMPARE(window->size(), Stored().place.size()); // no frame offscreen
+    // The offscreen screen, 800 pixels wide, is too narrow for the layout's 615 at 458: the
+    // window moves left to end at its right edge, and keeps its top.
+    QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 800));
+    QCOMPARE(window->pos(), QPoint(185, 222));
     QCOMPARE(window->font().pixelSize(), 11);
     QCOMPARE(window->backgroundRole(), QPalette::Button);
     QVERIFY(window->autoFillBackground());

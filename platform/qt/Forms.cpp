@@ -166,22 +166,15 @@ bool TFormWidget::event(QEvent *event)
         }
     }
     const bool result = QWidget::event(event);
-    switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::Move:
-    case QEvent::Resize:
-        // The layout gives the outer size; the frame is known only once the window manager
-        // has put one around the window.
-        if (!FOuterSizeApplied && FOuterSize.isValid() && windowHandle()) {
-            const QMargins frame = windowHandle()->frameMargins();
-            if (!frame.isNull()) {
-                FOuterSizeApplied = true;
-                resize(FOuterSize.shrunkBy(frame));
-            }
+    // The layout gives the outer size; the frame is known only once the window manager has
+    // put one around the window, or, on Wayland, once the toolkit has drawn its own: after
+    // whichever event comes first then.
+    if (!FOuterSizeApplied && FOuterSize.isValid() && isVisible() && windowHandle()) {
+        const QMargins frame = windowHandle()->frameMargins();
+        if (!frame.isNull()) {
+            FOuterSizeApplied = true;
+            resize(FOuterSize.shrunkBy(frame));
         }
-        break;
-    default:
-        break;
     }
     return result;
 }
