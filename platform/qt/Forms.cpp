@@ -100,9 +100,7 @@ private:
 class TWindowAccessible : public QAccessibleWidget
 {
 public:
-    TWindowAccessible(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role)
-    {
-    }
+    TWindowAccessible(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
 
     QAccessible::State state() const override
     {
