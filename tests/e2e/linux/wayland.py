@@ -40,6 +40,10 @@ class WestonSession(XSession):
         os.environ.update(self.env)
         self.program_env = {k: v for k, v in self.env.items() if k != "DISPLAY"}
         self.program_env.update(XDG_SESSION_TYPE="wayland", WAYLAND_DISPLAY=SOCKET)
+        if "ASAN_OPTIONS" in self.program_env:
+            # Qt's Wayland libraries keep no frame pointers: only the slow unwinder reaches
+            # the frames that tests/lsan.supp names.
+            self.program_env["ASAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
 
     def start_weston(self):
         width, height = self.size
