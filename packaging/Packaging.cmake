@@ -5,8 +5,6 @@ include(GNUInstallDirs)
 
 # The project's address, for the package and its copyright file.
 set(LISTES_CONTACT "Listes developers <listes@listes.example.org>")
-# The id of the desktop entry and of the AppStream data.
-set(LISTES_APP_ID org.example.listes)
 
 # The icon theme's sizes, each rendered from the drawing made for it (cmake/Icons.cmake), and
 # the scalable drawing.
@@ -60,7 +58,8 @@ if(UNIX)
 endif()
 
 # cpack -G DEB: everything installed above, depending on Debian's Qt packages
-# (found by dpkg-shlibdeps) and on the plugin that puts Qt windows on an X display.
+# (found by dpkg-shlibdeps) and on the plugin that puts Qt windows on an X display; recommending
+# the one that puts them on a Wayland display, and the toolkit's own words in the user's language.
 set(CPACK_PACKAGE_NAME listes)
 set(CPACK_PACKAGE_VENDOR "${LISTES_PUBLISHER}")
 set(CPACK_PACKAGE_CONTACT "${LISTES_CONTACT}")
@@ -78,6 +77,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 include(CPack)
 
 add_test(NAME desktop_entry

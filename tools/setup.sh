@@ -9,6 +9,8 @@ TEST_PACKAGES=(
     xvfb xauth fonts-dejavu-core # headless windows
     openbox xdotool wmctrl imagemagick x11-utils # end-to-end: window manager, input, screenshots
     dbus-daemon at-spi2-core python3 python3-pyatspi # end-to-end: reading the window back
+    weston qt6-wayland # end-to-end: the program under a Wayland compositor
+    qt6-translations-l10n # end-to-end: the toolkit's own words in French
     desktop-file-utils dpkg-dev file librsvg2-bin # installation: entry, icons, package
     lintian appstream man-db groff-base # Debian's checks of the package, AppStream data, manual pages
     devscripts # hardening-check: the program as hardened as Debian's own

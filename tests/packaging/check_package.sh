@@ -2,7 +2,7 @@
 # Installs the build into a scratch prefix and builds the Debian package from it, then checks
 # that both hold the program, its desktop entry, icons, AppStream data, manual pages and
 # copyright, that the package depends on nothing but Debian's Qt 6 packages and the C and C++
-# run-time they rest on, and that lintian finds no error and no warning in it, nor the program
+# run-time they rest on, recommends Qt's Wayland plugin and translations, and that lintian finds no error and no warning in it, nor the program
 # less hardened than the build type promises.
 #   check_package.sh BUILD_DIR fortify|nofortify
 # nofortify: the build type has no checked functions (a Debug build), which lintian may miss.
@@ -78,6 +78,13 @@ depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
 for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins; do
     grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "the package does not depend on $needed"
+done
+# What a desktop of today needs beyond an X display: Qt's Wayland plugin, and the toolkit's own
+# words in the user's language.
+recommends=$(dpkg-deb --field "$deb" Recommends)
+echo "Recommends: $recommends"
+for wanted in qt6-wayland qt6-translations-l10n; do
+    grep -qE "(^|, )$wanted( |,|$)" <<<"$recommends" || fail "the package does not recommend $wanted"
 done
 while read -r name; do
     case $name in
