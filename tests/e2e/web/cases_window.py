@@ -13,8 +13,11 @@ from common.waits import START_DEADLINE, wait_equal, wait_for
 from web.program import WebProgram, inside
 from web.session import PAGE
 
-FRAME = 4  # the width of the form's frame on each side
-CAPTION_HEIGHT = 19
+# The .ui's 615 x 289 form at (458, 222), as a window of 96 dots per inch draws it: a 4-pixel
+# frame on each side, a caption bar 19 pixels high along its top, the client area under it.
+FRAME = ["4px"] * 4
+CAPTION_BAR = [462, 226, 607, 19]
+CLIENT_AREA = [462, 245, 607, 262]
 FONT = ("11px", '"MS Sans Serif", sans-serif')  # 8 points at 96 pixels per inch
 # The elements of the .ui's widget classes.
 ELEMENTS = {"TButton": "button", "TEdit": "input"}
@@ -91,18 +94,15 @@ def opens_as_the_ui_stores_it(context):
           "the page's icon: its link, and the server's status and type for it")
 
     form = page["form"]
-    left, top, width, height = layout.form_rect
     equal((form["position"], form["sizing"], tuple(form["rect"])),
           ("absolute", "border-box", layout.form_rect),
           "the form: position, box sizing, place and outer size in the page")
-    equal(form["frame"], [f"{FRAME}px"] * 4, "the frame's widths: left, top, right, bottom")
+    equal(form["frame"], FRAME, "the frame's widths: left, top, right, bottom")
     equal(tuple(form["font"]), FONT, "the form's font: size and family")
-    equal(page["caption"], {"text": layout.caption, "rect": [
-        left + FRAME, top + FRAME, width - 2 * FRAME, CAPTION_HEIGHT]},
-        "the caption bar: text, place and size inside the frame")
+    equal(page["caption"], {"text": layout.caption, "rect": CAPTION_BAR},
+          "the caption bar: text, place and size inside the frame")
     client = page["client"]
-    equal(client["rect"], [left + FRAME, top + FRAME + CAPTION_HEIGHT, width - 2 * FRAME,
-                           height - 2 * FRAME - CAPTION_HEIGHT],
+    equal(client["rect"], CLIENT_AREA,
           "the client area: place and size, under the caption bar inside the frame")
     equal(client["colour"], client["buttonFace"],
           "the colour that shows in the client area (ButtonFace's)")
