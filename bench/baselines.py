@@ -7,7 +7,8 @@ the same window as the program:
                                                                    as static HTML
 
 Each is the form with its caption, its size and its controls at their places, doing nothing
-else; the static page draws it with the web back end's own style of the forms (its dom.css).
+else; the static page draws it with the web back end's own style of the forms (its dom.css),
+in the form's font as the web back end gives it.
 The .ui is read by platform/uiform.py, which must be on the import path.
 """
 
@@ -70,6 +71,15 @@ def style(rect):
     return f"left: {x}px; top: {y}px; width: {width}px; height: {height}px"
 
 
+def font_style(font):
+    """The form's font as the web back end sets it: CSS pixels are those of 96 dots per inch,
+    with the generic sans-serif after the family."""
+    if font is None:
+        return ""
+    pixels = (font.points * 96 + 36) // 72
+    return f"; font: {pixels}px &quot;{html.escape(font.family)}&quot;, sans-serif"
+
+
 def qt(form, source):
     lines = []
     for control in form.controls:
@@ -94,7 +104,8 @@ def web(form, source, forms_style):
             lines.append(f'<input type="text" id="{control.name}" style="{style(control.rect)}">')
     caption = html.escape(form.caption or "")
     return WEB.format(source=source, caption=caption, count=len(form.controls), name=form.name,
-                      style=forms_style.strip(), form_style=style(form.rect),
+                      style=forms_style.strip(),
+                      form_style=style(form.rect) + font_style(form.font),
                       controls="\n".join(lines))
 
 

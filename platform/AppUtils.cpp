@@ -84,3 +84,8 @@ std::string ExeNameToTitle(const std::string &path)
     }
     return title;
 }
+
+int FontHeight(int points, int dpi)
+{
+    return (points * dpi + 36) / 72;
+}

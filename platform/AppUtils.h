@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // A control's place and size in its parent's client area, or a form's outer rectangle on the
 // screen, in pixels at 96 dots per inch.
@@ -11,6 +12,17 @@ struct TBounds
     int Width;
     int Height;
 };
+
+// A form's font: the family's name and the size in whole points.
+struct TFont
+{
+    std::string_view Name;
+    int Size;
+};
+
+// The height in whole pixels of the characters of a font of points points at dpi dots per inch,
+// rounded to the nearest.
+int FontHeight(int points, int dpi);
 
 // The error box's text: message, with "." appended when it is not empty and its last
 // character's code sorts after that of ".".

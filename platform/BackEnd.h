@@ -4,7 +4,7 @@
 // class is declared once, in the shared headers, with its contract beside each member; a back
 // end defines the members that need its toolkit, and the linker holds it to them, since the
 // program and every test link the same listes_core:
-// - Forms.h: TForm's constructor and destructor, SetName, SetCaption and SetBounds;
+// - Forms.h: TForm's constructor and destructor, SetName, SetCaption, SetFont and SetBounds;
 // - StdCtrls.h: TControl's constructor, destructor, SetName and SetBounds; TButton's
 //   constructor and SetCaption; TEdit's constructor, SetAccessibleName, Text and SetText;
 // - Application.h: TApplication's constructor and destructor, Initialize, Run, Title,

@@ -7,8 +7,8 @@
 #include <string_view>
 
 // A top-level window, the base of the program's forms; its layout's setupUi gives it its name,
-// caption, rectangle and controls, which it owns. Once shown, the focus is on its first control
-// in tab order, or back where it was when the form was last active. The back end keeps the
+// caption, font, rectangle and controls, which it owns. Once shown, the focus is on its first
+// control in tab order, or back where it was when the form was last active. The back end keeps the
 // window in Impl.
 class TForm : public TObject
 {
@@ -19,6 +19,8 @@ public:
     // The layout's name of the form.
     void SetName(std::string_view name);
     void SetCaption(std::string_view caption);
+    // The font of the form's controls, and of its own text; the toolkit's until it is set.
+    void SetFont(const TFont &font);
     // The outer rectangle, frame included, at 96 dots per inch.
     void SetBounds(const TBounds &bounds);
 

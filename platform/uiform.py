@@ -1,8 +1,8 @@
 """Reads a form's stored layout (a .ui file): the one reader of it, for the generator that makes
 the form's code (uilayout.py) and for the tests that check the built window against it.
 
-read(path) gives a Form: its class and name, caption and outer rectangle, and its controls in
-tab order, each with its name, class, rectangle, text, accessible name and handler. Anything
+read(path) gives a Form: its class and name, caption, font and outer rectangle, and its
+controls in tab order, each with its name, class, rectangle, text, accessible name and handler. Anything
 the reader does not know (an element, a property, a class), or a layout that the program could
 not be built from, stops it with a LayoutError that says why, rather than being left out.
 """
@@ -10,7 +10,7 @@ not be built from, stops it with a LayoutError that says why, rather than being 
 import xml.etree.ElementTree as ElementTree
 
 CONTROL_CLASSES = {"TButton", "TEdit"}
-FORM_PROPERTIES = {"geometry", "windowTitle"}
+FORM_PROPERTIES = {"geometry", "windowTitle", "font"}
 CONTROL_PROPERTIES = {
     "TButton": {"geometry", "text", "OnClick"},
     "TEdit": {"geometry", "text", "accessibleName"},
@@ -48,14 +48,23 @@ class Control:
         self.handler = properties.get("OnClick")
 
 
+class Font:
+    """A form's font, as stored: its family and its size in whole points."""
+
+    def __init__(self, family, points):
+        self.family = family
+        self.points = points
+
+
 class Form:
-    """The form, as stored: its class, name, caption (None when none is stored), outer
-    rectangle, and its controls in tab order."""
+    """The form, as stored: its class, name, caption and font (each None when none is
+    stored), outer rectangle, and its controls in tab order."""
 
     def __init__(self, class_name, name, properties, controls):
         self.class_name = class_name
         self.name = name
         self.caption = properties.get("windowTitle")
+        self.font = properties.get("font")
         self.rect = properties["geometry"]
         self.controls = controls
 
@@ -88,6 +97,33 @@ def read_rect(prop):
     return values["x"], values["y"], values["width"], values["height"]
 
 
+def read_font(prop):
+    font = prop.find("font")
+    if font is None:
+        raise LayoutError("font without <font>")
+    for child in font:
+        if child.tag not in {"family", "pointsize"}:
+            raise LayoutError(f"font <{child.tag}> is not supported")
+        if len(font.findall(child.tag)) > 1:
+            raise LayoutError(f"font <{child.tag}> given twice")
+    family = (font.findtext("family") or "").strip()
+    if not family:
+        raise LayoutError("font without <family>")
+    size = font.findtext("pointsize")
+    if size is None:
+        raise LayoutError("font without <pointsize>")
+    try:
+        points = int(size)
+    except ValueError:
+        raise LayoutError(f"font <pointsize> is not a whole number: {size!r}")
+    if points <= 0:
+        raise LayoutError("font with an empty size")
+    return Font(family, points)
+
+
+READERS = {"geometry": read_rect, "font": read_font}
+
+
 def read_string(prop):
     element = prop.find("string")
     if element is None:
@@ -107,7 +143,7 @@ def read_properties(widget, allowed):
             raise LayoutError(f"property {name!r} of {widget.get('name')!r} is not supported")
         if name in properties:
             raise LayoutError(f"property {name!r} of {widget.get('name')!r} given twice")
-        properties[name] = read_rect(child) if name == "geometry" else read_string(child)
+        properties[name] = READERS.get(name, read_string)(child)
     if "geometry" not in properties:
         raise LayoutError(f"{widget.get('name')!r} has no geometry")
     return properties

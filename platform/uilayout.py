@@ -2,7 +2,7 @@
 """Turns a form's stored layout (a .ui file) into the C++ header that builds the form.
 
 The header declares Ui::<class> with setupUi(form), a template on the form's class, which
-names the form, gives it its caption and outer rectangle, then creates each control in tab
+names the form, gives it its caption, font and outer rectangle, then creates each control in tab
 order into the form's field of the control's name, with its name, rectangle, text and
 accessible name (an edit box's), through the layer's own classes, and binds each OnClick to
 the form's method that the layout names. A form that lacks that field or that method does
@@ -62,6 +62,9 @@ def header(source_name, form):
     ]
     if form.caption is not None:
         lines.append(f"        {form_name}->SetCaption({cpp_string(form.caption)});")
+    if form.font is not None:
+        lines.append(f"        {form_name}->SetFont("
+                     f"{{{cpp_string(form.font.family)}, {form.font.points}}});")
     lines.append(f"        {form_name}->SetBounds({{{', '.join(map(str, form.rect))}}});")
     for item in form.controls:
         control = f"{form_name}->{item.name}"

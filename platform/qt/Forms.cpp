@@ -123,10 +123,6 @@ QAccessibleInterface *WindowAccessible(const QString &className, QObject *object
 
 TFormWidget::TFormWidget()
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    setFont(font);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 }
@@ -191,6 +187,15 @@ void TForm::SetCaption(std::string_view caption)
 {
     FImpl->Widget.setWindowTitle(
         QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+// In pixels at 96 dots per inch, which the desktop's scaling scales with the window.
+void TForm::SetFont(const TFont &font)
+{
+    QFont qtFont(QString::fromUtf8(font.Name.data(), static_cast<qsizetype>(font.Name.size())));
+    qtFont.setStyleHint(QFont::SansSerif);
+    qtFont.setPixelSize(FontHeight(font.Size, 96));
+    FImpl->Widget.setFont(qtFont);
 }
 
 void TForm::SetBounds(const TBounds &bounds)

@@ -23,6 +23,9 @@ void listes_dom_destroy(int handle);
 void listes_dom_set_id(int handle, const char *id);
 // A form's caption, which the page also takes as its title; a button's caption.
 void listes_dom_set_caption(int handle, const char *caption);
+// A form's font, for its caption and its controls: the family of size bytes, and then the
+// generic sans-serif, at a height of pixels.
+void listes_dom_set_font(int form, const char *family, int size, int pixels);
 // A form's outer rectangle on the page, or a control's in its form's client area. A form
 // that the viewport cannot hold whole there moves up and left as far as needed.
 void listes_dom_set_bounds(int handle, int left, int top, int width, int height);
@@ -39,9 +42,9 @@ void listes_dom_copy_text(int handle, char *buffer, int size);
 // when the user comes into the page. After a restart, control takes the focus, in view.
 void listes_dom_show_form(int form, int control);
 
-// The modal error box, over the form shown and centred on it, in view: caption, the stop
-// icon, text and one OK button, which has the focus; the focus goes back where it was when
-// the box closes.
+// The modal error box, over the form shown and centred on it, in its font and in view:
+// caption, the stop icon, text and one OK button, which has the focus; the focus goes back
+// where it was when the box closes.
 void listes_dom_error_box(const char *caption, const char *text);
 
 // An event has been handled: the handler of a button's click has returned. The page hears it

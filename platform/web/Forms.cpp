@@ -34,6 +34,13 @@ void TForm::SetCaption(std::string_view caption)
     listes_dom_set_caption(FImpl->Handle, std::string(caption).c_str());
 }
 
+// In CSS pixels, which are those of 96 dots per inch.
+void TForm::SetFont(const TFont &font)
+{
+    listes_dom_set_font(FImpl->Handle, font.Name.data(), static_cast<int>(font.Name.size()),
+                        FontHeight(font.Size, 96));
+}
+
 void TForm::SetBounds(const TBounds &bounds)
 {
     listes_dom_set_bounds(FImpl->Handle, bounds.Left, bounds.Top, bounds.Width, bounds.Height);

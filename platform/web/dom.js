@@ -337,6 +337,11 @@ var LibraryListesDom = {
     }
   },
 
+  listes_dom_set_font: function (form, family, size, pixels) {
+    ListesDom.elements[form].style.font =
+        pixels + 'px ' + JSON.stringify(UTF8ToString(family, size)) + ', sans-serif';
+  },
+
   listes_dom_set_bounds: function (handle, left, top, width, height) {
     var element = ListesDom.elements[handle];
     var style = element.style;
@@ -389,6 +394,8 @@ var LibraryListesDom = {
     var box = ListesDom.box || (ListesDom.box = ListesDom.makeBox());
     box.querySelector('.caption').textContent = UTF8ToString(caption);
     box.querySelector('.message').textContent = UTF8ToString(text);
+    var form = ListesDom.forms.find(function (f) { return !f.hidden; });
+    box.style.font = form ? form.style.font : '';
     if (!box.open) {
       ListesDom.returnFocus = document.activeElement === document.body ? ListesDom.lastFocus
                                                                        : document.activeElement;

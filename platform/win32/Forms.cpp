@@ -42,13 +42,13 @@ unsigned ScreenDpi()
     return dpi > 0 ? static_cast<unsigned>(dpi) : 96;
 }
 
-// "MS Sans Serif", 8 points: 11 pixels at 96 dots per inch. Where the font is missing, the
-// system maps the name to its substitute.
-HFONT CreateFormFont(unsigned dpi)
+// A regular font of the face and size in points at dpi, by its characters' height. Where the
+// face is missing, the system maps the name to its substitute.
+HFONT CreateFormFont(const std::wstring &face, int points, unsigned dpi)
 {
-    return CreateFontW(-MulDiv(8, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+    return CreateFontW(-FontHeight(points, static_cast<int>(dpi)), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
                        FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str());
 }
 
 } // namespace
@@ -97,14 +97,11 @@ TForm::TForm() : FImpl(std::make_unique<Impl>())
 {
     TFormWindowClass::Register();
     FImpl->Dpi = ScreenDpi();
-    FImpl->Font = CreateFormFont(FImpl->Dpi);
     CreateWindowExW(0, FormClassName, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, Instance(),
                     this);
-    if (FImpl->Handle == nullptr) {
-        DeleteObject(FImpl->Font);
+    if (FImpl->Handle == nullptr)
         throw Exception("Fenêtre refusée : erreur " + std::to_string(GetLastError()));
-    }
 }
 
 TForm::~TForm()
@@ -123,6 +120,13 @@ void TForm::SetName(std::string_view) {}
 void TForm::SetCaption(std::string_view caption)
 {
     SetWindowTextW(FImpl->Handle, Widen(caption).c_str());
+}
+
+void TForm::SetFont(const TFont &font)
+{
+    FImpl->FontFace = Widen(font.Name);
+    FImpl->FontSize = font.Size;
+    FImpl->Rescale(FImpl->Dpi);
 }
 
 void TForm::SetBounds(const TBounds &bounds)
@@ -172,10 +176,12 @@ void TForm::Impl::Rescale(unsigned dpi)
 {
     Dpi = dpi;
     HFONT previous = Font;
-    Font = CreateFormFont(dpi);
+    if (FontSize > 0)
+        Font = CreateFormFont(FontFace, FontSize, dpi);
     for (const auto &control : Controls)
         control->Native().Rescale();
-    DeleteObject(previous);
+    if (previous != Font)
+        DeleteObject(previous);
 }
 
 LRESULT TForm::Impl::HandleMessage(TForm &form, UINT message, WPARAM wParam, LPARAM lParam)

@@ -18,7 +18,10 @@
 struct TForm::Impl
 {
     HWND Handle = nullptr;
+    // The layout's font at Dpi, made from its face and size; the system's until it is set.
     HFONT Font = nullptr;
+    std::wstring FontFace;
+    int FontSize = 0;
     unsigned Dpi = 96;
     // The control that had the focus when the form was last active.
     HWND Focus = nullptr;
@@ -33,7 +36,8 @@ struct TForm::Impl
     void Show();
     // What the form's window procedure hands it: every message but those of its creation.
     LRESULT HandleMessage(TForm &form, UINT message, WPARAM wParam, LPARAM lParam);
-    // The form's font and its controls' places for the dots per inch of a new screen.
+    // The form's font and its controls' places for the dots per inch of a new screen, or the
+    // font just set.
     void Rescale(unsigned dpi);
 };
 
