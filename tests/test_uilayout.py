@@ -16,6 +16,7 @@ FORM = """<ui version="4.0"><class>TF</class>
 <widget class="TForm" name="F">
  <property name="geometry"><rect><x>1</x><y>2</y><width>300</width><height>200</height></rect></property>
  <property name="windowTitle"><string>Fenêtre "1"</string></property>
+ <property name="font"><font><family>MS Sans Serif</family><pointsize>8</pointsize></font></property>
  {controls}
 </widget>{tail}</ui>"""
 BUTTON = """<widget class="TButton" name="{name}">
@@ -52,6 +53,7 @@ inline void Note(const std::string &line) { std::printf("%s\\n", line.c_str()); 
 struct TObject { virtual ~TObject() = default; };
 using TNotifyEvent = std::function<void(TObject *Sender)>;
 struct TBounds { int Left, Top, Width, Height; };
+struct TFont { std::string_view Name; int Size; };
 struct TControl : TObject {
     std::string Name = "?";
     void SetName(std::string_view name) { Name = name; Note(Name + " named"); }
@@ -62,6 +64,9 @@ struct TControl : TObject {
 };
 struct TForm : TControl {
     void SetCaption(std::string_view text) { Note(Name + " caption " + std::string(text)); }
+    void SetFont(const TFont &f) {
+        Note(Name + " font " + std::string(f.Name) + " " + std::to_string(f.Size));
+    }
 };
 struct TButton : TControl {
     explicit TButton(TForm *owner) { Note("a button of " + owner->Name); }
@@ -145,7 +150,7 @@ class Compiled(unittest.TestCase):
                                           clicks=["A", "B"])
         self.assertEqual(code, 0, errors)
         self.assertEqual(output, [
-            "F named", 'F caption Fenêtre "1"', "F at 1 2 300 200",
+            "F named", 'F caption Fenêtre "1"', "F font MS Sans Serif 8", "F at 1 2 300 200",
             "a button of F", "B named", "B at 5 6 75 25", "B caption Insérer",
             "a button of F", "A named", "A at 5 6 75 25", "A caption Insérer",
             "A has no handler", "BClick(B)"])
@@ -157,7 +162,7 @@ class Compiled(unittest.TestCase):
 </widget>"""
         code, errors, output = self.build(layout(edit), [], edits=["E"])
         self.assertEqual(code, 0, errors)
-        self.assertEqual(output[3:], ["an edit box of F", "E named", "E at 1 2 30 20",
+        self.assertEqual(output[4:], ["an edit box of F", "E named", "E at 1 2 30 20",
                                       "E accessible name Valeurs de la liste"])
 
     def test_each_button_calls_its_handler_with_itself_as_sender(self):
@@ -182,6 +187,10 @@ class Compiled(unittest.TestCase):
 def handler(name):
     return layout(BUTTON.format(
         name="B", extra=f'<property name="OnClick" stdset="0"><string>{name}</string></property>'))
+
+
+def font(inner):
+    return layout().replace("<family>MS Sans Serif</family><pointsize>8</pointsize>", inner)
 
 
 class Refused(unittest.TestCase):
@@ -218,6 +227,13 @@ class Refused(unittest.TestCase):
         "name given twice": (layout(BUTTON.format(name="B", extra="") * 2), "name 'B' given twice"),
         "tab stops missing a control": (layout(tail="<tabstops><tabstop>X</tabstop></tabstops>"),
                                         "<tabstops> must name every control once"),
+        "font without a size": (font("<family>Arial</family>"), "font without <pointsize>"),
+        "font without a family": (font("<pointsize>8</pointsize>"), "font without <family>"),
+        "font in half points": (font("<family>Arial</family><pointsize>8.5</pointsize>"),
+                                "font <pointsize> is not a whole number: '8.5'"),
+        "bold font, which the back ends do not draw": (
+            font("<family>Arial</family><pointsize>8</pointsize><bold>true</bold>"),
+            "font <bold> is not supported"),
         "two forms": (layout().replace("</ui>", '<widget class="TForm" name="G"/></ui>'),
                       "there must be exactly one top-level widget, of class TForm"),
     }

@@ -23,6 +23,8 @@ void tst_Form::window()
     const QWidget *window = Widget(form);
     QCOMPARE(window->font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(window->font().pixelSize(), 11); // 8 points at 96 dots per inch
+    QCOMPARE(window->font().weight(), QFont::Normal);
+    QVERIFY(!window->font().italic());
     QCOMPARE(window->backgroundRole(), QPalette::Button);
     QVERIFY(window->autoFillBackground());
     const Qt::WindowFlags flags = window->windowFlags();

@@ -315,6 +315,25 @@ TEST_CASE("the title is the program's name without folder or extension, capitali
     }
 }
 
+TEST_CASE("a font's points are whole pixels, rounded to the nearest")
+{
+    struct Row
+    {
+        int points;
+        int dpi;
+        int pixels;
+    };
+    const Row rows[] = {
+        {8, 96, 11}, {8, 120, 13}, {8, 144, 16}, {8, 192, 21},
+        {9, 96, 12}, {10, 96, 13}, {12, 96, 16}, {8, 72, 8},
+    };
+    for (const Row &r : rows) {
+        CAPTURE(r.points);
+        CAPTURE(r.dpi);
+        CHECK(FontHeight(r.points, r.dpi) == r.pixels);
+    }
+}
+
 // The application object: its forms and the errors it reports.
 
 namespace {
