@@ -10,10 +10,10 @@ from common.program import CAPTION
 from common.shared_cases import VIDE
 from common.suite import case, check, equal
 from common.waits import START_DEADLINE, wait_equal, wait_for
+from web.cases_stdout import ENDED
 from web.program import WebProgram, inside
 
 EMBED = "listes-embed.html"
-ENDED = "Le programme s\u2019est termin\u00e9 (code de sortie 0)."
 RESTART = "Relancer"
 CLOSE = "Fermer le programme"
 
