@@ -93,16 +93,7 @@ def close_box_ends_with_code_0(context):
     width, height = LAYOUT.form_rect[2:]
     wait_equal(lambda: program.window().geometry, (0, 0, width, height), "the window's geometry")
     x, y = close_box = (width - 12, 15)
-
-    def pointed():
-        # weston may miss a motion while its output's window settles: one more, until the
-        # program has been told of it.
-        if program.pointer() == close_box:
-            return True
-        program.session.run(["xdotool", "mousemove", str(x - 1), str(y), "mousemove", str(x),
-                             str(y)])
-        return False
-
-    wait_for(pointed, f"the program told that the pointer is at {close_box}")
+    program.session.run(["xdotool", "mousemove", str(x), str(y)])
+    wait_equal(program.pointer, close_box, "where the program is told that the pointer is")
     program.session.run(["xdotool", "click", "1"])
     equal(program.wait_exit(), 0, "the exit code")

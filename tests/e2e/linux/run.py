@@ -18,8 +18,8 @@ from linux import cases_window  # noqa: F401
 from linux.session import AtspiSession
 from linux.wayland import WestonSession
 
-# The groups that run under weston, each alone: headless, or nested in an X server whose screen
-# is the window's outer size.
+# The groups that run under weston, each alone: headless, or nested in an X server, weston's
+# output the window's outer size.
 WESTON = {"wayland": (False,), "wayland_nested": (True, *LAYOUT.form_rect[2:])}
 
 

@@ -24,13 +24,17 @@ class WestonSession(XSession):
     with no X display."""
 
     def __init__(self, nested=False, width=1280, height=800):
-        super().__init__(width, height, window_manager=False)
+        # Nested, the X screen has a row more than weston's output, below it, where the
+        # pointer waits while weston maps its window.
+        super().__init__(width, height + 1 if nested else height, window_manager=False)
         self.nested = nested
+        self.output_size = (width, height)
 
     def start(self):
         self.set_env(("PATH", "TZ", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"))
         if self.nested:
             self.start_x_server()
+            self.park_pointer()
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self.spawn_for_line(
             lambda fd: ["dbus-daemon", "--session", "--nofork", "--nopidfile",
                         f"--print-address={fd}"],
@@ -45,8 +49,20 @@ class WestonSession(XSession):
             # the frames that tests/lsan.supp names.
             self.program_env["ASAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
 
+    def park_pointer(self):
+        """Puts the X pointer below weston's output, out of its window. A pointer already in
+        the window when weston maps it enters at once, before weston 10 has set up its output's
+        transform: weston takes NaN for the pointer's place, and since it takes each later
+        motion as a move from the last one, its pointer stays as far from the X server's as
+        that first place was. Entering with a case's first motion, once the output is drawn,
+        the pointer is where the X server has it."""
+        height = self.output_size[1]
+        self.run(["xdotool", "mousemove", "0", str(height)])
+        wait_for(lambda: f"x:0 y:{height} " in self.run(["xdotool", "getmouselocation"]).stdout,
+                 "the pointer below weston's output")
+
     def start_weston(self):
-        width, height = self.size
+        width, height = self.output_size
         config = os.path.join(self.home, "weston.ini")
         with open(config, "w") as file:
             # No panel: a window that fills the output is placed at its top-left corner.
