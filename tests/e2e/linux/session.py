@@ -46,26 +46,31 @@ class AtspiSession(XSession):
             return LinuxProgram(self, path, args, stdout, stderr)
 
 
-class LinuxProgram(XProgram):
-    """The built program, started afresh in a session, seen as a person sees it. The harness
-    finds its window by the process alone: its title and names are for the cases to check."""
+class AccessibleProgram:
+    """A built program started afresh in a session with its accessibility on, seen through
+    the accessibility bus: its application, its one window that is no error box, the
+    controls on it, its error box. The harness finds them by the process alone: their titles
+    and names are for the cases to check. Each kind of session adds how the window is placed
+    and how it is acted on."""
 
-    def __init__(self, session, path, args, stdout, stderr):
+    def _start(self, session, path, args, stdout, stderr, env, settled):
+        """Starts the program with env and its accessibility on, and waits, each step with
+        what is left of one deadline for all of them, for its application, its window and
+        then settled(left), left() giving the seconds left."""
         import pyatspi  # only once the session's bus is in the environment
 
         self.pyatspi = pyatspi
         self.session = session
-        env = dict(session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **session.program_env)
+        self.stderr_path = stderr.name
 
         def prepare():
             die_with_parent()
             if stdout is None:
                 os.close(1)  # no standard output at all
 
-        self.stderr_path = stderr.name
-        self.process = session.spawn([path, *args], env=env, stdout=stdout, stderr=stderr,
-                                     preexec_fn=prepare)
-        # Each step of the start has what is left of one deadline for all of them.
+        self.process = session.spawn([path, *args],
+                                     env=dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"),
+                                     stdout=stdout, stderr=stderr, preexec_fn=prepare)
         end = time.monotonic() + START_DEADLINE
 
         def left():
@@ -76,16 +81,10 @@ class LinuxProgram(XProgram):
                                 left())
             self.form = wait_for(self._form, "the program's one top-level window on the "
                                  "accessibility bus", left())
-            self.window = wait_for(self._x_window,
-                                   "the program's one window mapped by the window manager",
-                                   left())
-            wait_for(lambda: self._settled(self.window, self.form), "the program's window "
-                     "active", left())
+            settled(left)
         except BaseException:
             end_process(self.process)  # not left running for the cases that follow
             raise
-
-    # --- finding things -------------------------------------------------------------------
 
     def _application(self):
         self._alive()
@@ -108,12 +107,6 @@ class LinuxProgram(XProgram):
                 return child
         return None
 
-    def _x_window(self):
-        ids = self.session.run(
-            ["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
-            check=False).stdout.split()
-        return ids[0] if len(ids) == 1 and self.session.frame_extents(ids[0]) else None
-
     def control(self, caption):
         """A button by its caption, or the edit box for caption None."""
         role = "text" if caption is None else "push button"
@@ -121,6 +114,55 @@ class LinuxProgram(XProgram):
         if control is None:
             raise AssertionError(f"no {role} {caption!r} on the form")
         return control
+
+    def edit_text(self):
+        self._alive()
+        return self.control(None).queryText().getText(0, -1)
+
+    def alert(self):
+        """The error box's accessible (an alert among the program's windows), or None."""
+        self._alive()
+        return self._child(self.app, "alert")
+
+    def find(self, parent, role, name):
+        """The first accessible under parent, at any depth, of this role and name."""
+        for child in parent:
+            if child.getRoleName() == role and child.name == name:
+                return child
+            found = self.find(child, role, name)
+            if found is not None:
+                return found
+        return None
+
+    def wait_exit(self, deadline=DEFAULT_DEADLINE):
+        return wait_exit(self.process, deadline)
+
+    def close(self):
+        end_process(self.process)
+
+
+class LinuxProgram(AccessibleProgram, XProgram):
+    """The built program in an X session, seen as a person sees it: clicked and typed into with
+    xdotool, its window placed by the window manager."""
+
+    def __init__(self, session, path, args, stdout, stderr):
+        def settled(left):
+            self.window = wait_for(self._x_window,
+                                   "the program's one window mapped by the window manager",
+                                   left())
+            wait_for(lambda: self._settled(self.window, self.form), "the program's window "
+                     "active", left())
+
+        self._start(session, path, args, stdout, stderr,
+                    dict(session.env, **session.program_env), settled)
+
+    # --- finding things -------------------------------------------------------------------
+
+    def _x_window(self):
+        ids = self.session.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
+            check=False).stdout.split()
+        return ids[0] if len(ids) == 1 and self.session.frame_extents(ids[0]) else None
 
     def controls(self):
         return list(self.form)
@@ -145,10 +187,6 @@ class LinuxProgram(XProgram):
     def _alive(self):
         if self.process.poll() is not None:
             raise self.ended(self.process.returncode)
-
-    def edit_text(self):
-        self._alive()
-        return self.control(None).queryText().getText(0, -1)
 
     def focused(self):
         """The caption of the control that has the keyboard focus ("" for the edit box)."""
@@ -216,10 +254,6 @@ class LinuxProgram(XProgram):
         wait_for(lambda: self._settled(self.window, self.form),
                  "the program's window active again after the error box")
 
-    def alert(self):
-        """The error box's accessible (an alert among the program's windows), or None."""
-        return self._child(self.app, "alert")
-
     def dismiss_error_box(self):
         box = self.alert()
         ok = wait_for(lambda: self.find(box, "push button", "OK"), "the OK button")
@@ -258,16 +292,6 @@ class LinuxProgram(XProgram):
         self.key("Escape")
         return items
 
-    def find(self, parent, role, name):
-        """The first accessible under parent, at any depth, of this role and name."""
-        for child in parent:
-            if child.getRoleName() == role and child.name == name:
-                return child
-            found = self.find(child, role, name)
-            if found is not None:
-                return found
-        return None
-
     def memory(self):
         """What the program's process holds in memory, for the storm's report."""
         with open(f"/proc/{self.process.pid}/status") as status:
@@ -275,10 +299,3 @@ class LinuxProgram(XProgram):
                 if line.startswith("VmRSS:"):
                     return f"resident memory {int(line.split()[1])} KiB"
         return "resident memory unknown"
-
-    def wait_exit(self, deadline=DEFAULT_DEADLINE):
-        return wait_exit(self.process, deadline)
-
-    def close(self):
-        end_process(self.process)
-

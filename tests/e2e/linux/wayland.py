@@ -8,11 +8,10 @@ import os
 import re
 import shutil
 import subprocess
-import time
 
-from common.processes import die_with_parent, end_process, wait_exit
-from common.waits import DEFAULT_DEADLINE, START_DEADLINE, wait_for
+from common.waits import wait_for
 from common.xsession import XSession
+from linux.session import AccessibleProgram
 
 SOCKET = "wayland-listes"
 
@@ -131,53 +130,21 @@ def toplevels(protocol):
     return made
 
 
-class WaylandProgram:
+class WaylandProgram(AccessibleProgram):
     """The built program on weston, started afresh: its buttons pressed and its window read
     through the accessibility bus, and the windows that it asks weston for."""
 
     def __init__(self, session, path, args, stdout, stderr, env):
-        import pyatspi  # only once the session's bus is in the environment
-
-        self.pyatspi = pyatspi
-        self.session = session
-        self.stderr_path = stderr.name
-        env = dict(session.program_env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                   WAYLAND_DEBUG="client", **env)
-
-        def prepare():
-            die_with_parent()
-            if stdout is None:
-                os.close(1)
-
-        self.process = session.spawn([path, *args], env=env, stdout=stdout, stderr=stderr,
-                                     preexec_fn=prepare)
-        end = time.monotonic() + START_DEADLINE
-        try:
-            self.app = wait_for(self._application, "the program on the accessibility bus",
-                                max(end - time.monotonic(), 0.1))
-            self.form = wait_for(self._form, "the program's window on the accessibility bus",
-                                 max(end - time.monotonic(), 0.1))
+        def settled(left):
             wait_for(lambda: self.window() and self.window().geometry,
-                     "the program's window given its geometry", max(end - time.monotonic(), 0.1))
-        except BaseException:
-            end_process(self.process)
-            raise
+                     "the program's window given its geometry", left())
+
+        self._start(session, path, args, stdout, stderr,
+                    dict(session.program_env, WAYLAND_DEBUG="client", **env), settled)
 
     def _alive(self):
         if self.process.poll() is not None:
             raise AssertionError(f"the program ended with code {self.process.returncode}")
-
-    def _application(self):
-        self._alive()
-        for app in self.pyatspi.Registry.getDesktop(0):
-            if app is not None and app.get_process_id() == self.process.pid:
-                return app
-        return None
-
-    def _form(self):
-        windows = [child for child in self.app
-                   if child is not None and child.getRoleName() != "alert"]
-        return windows[0] if len(windows) == 1 else None
 
     def protocol(self):
         """What the program has sent and received of the protocol so far."""
@@ -200,45 +167,11 @@ class WaylandProgram:
         made = [toplevel for toplevel in self.toplevels() if toplevel.title == title]
         return made[-1] if made else None
 
-    def control(self, caption):
-        role = "text" if caption is None else "push button"
-        for child in self.form:
-            if child.getRoleName() == role and (caption is None or child.name == caption):
-                return child
-        raise AssertionError(f"no {role} {caption!r} on the form")
-
     def press(self, accessible):
         """Presses a button through the accessibility bus, as a screen reader's user does."""
         action = accessible.queryAction()
         names = [action.getName(i) for i in range(action.nActions)]
         action.doAction(names.index("Press"))
-
-    def edit_text(self):
-        self._alive()
-        return self.control(None).queryText().getText(0, -1)
-
-    def alert(self):
-        self._alive()
-        for child in self.app:
-            if child is not None and child.getRoleName() == "alert":
-                return child
-        return None
-
-    def find(self, parent, role, name):
-        """The first accessible under parent, at any depth, of this role and name."""
-        for child in parent:
-            if child.getRoleName() == role and child.name == name:
-                return child
-            found = self.find(child, role, name)
-            if found is not None:
-                return found
-        return None
-
-    def wait_exit(self, deadline=DEFAULT_DEADLINE):
-        return wait_exit(self.process, deadline)
-
-    def close(self):
-        end_process(self.process)
 
 
 def without_wayland_plugin(program, folder):
