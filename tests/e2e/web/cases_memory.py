@@ -520,6 +520,27 @@ def a_burst_is_marked_whole(context):
                (lost, True), "the entries dropped, said in words")
 
 
+# 500 Supprimer in one script loop: the 500 released cells stay in place in the chain, windowed
+# with the rest, so that neither the document nor the page grows.
+@case("memory")
+def a_burst_of_releases_keeps_the_page_small(context):
+    program = shown_view(context)
+    click_in_one_frame(program, *["Ajouter"] * 50)
+    wait_equal(lambda: view(program)["summary"], "550 cellules, 4 400 octets", "550 cells")
+    height = "document.documentElement.scrollHeight"
+    before = program.evaluate(height)
+    click_in_one_frame(program, *["Supprimer"] * 500)
+    wait_equal(lambda: (view(program)["summary"], view(program)["announced"]),
+               ("50 cellules, 400 octets", "500 cellules lib\u00e9r\u00e9es"), "after 500 Supprimer")
+    seen = view(program)
+    check(len(seen["rows"]) <= 12 + 2 * 8 and seen["elements"] < 500,
+          f"{len(seen['rows'])} rows and {seen['elements']} elements in the document")
+    equal(program.evaluate(height), before, "the page's height after 500 Supprimer")
+    wait_for(lambda: any(" lib\u00e9r\u00e9e (valeur 7), \u00e9tait la cellule 6" in row
+                         for row in in_view(program)["rows"]),
+             "the first released cell wholly in view")
+
+
 # Under forced colours (Windows' high contrast), which draws no background or shadow of the
 # page's own, the boxes, the arrows, their chevrons and the marks keep edges of their own, in
 # the text's colour.
