@@ -17,7 +17,7 @@ var ListesMemoire = (function () {
   var ROW = 34;  // the height of a row, in pixels (listes.css)
   var MORE = 8;  // rows made beyond each end of the window
   var GAP = 16;  // between the form and the view beside it, or the pane and the view under it
-  var WIDTH = 380;  // the view's width beside the form
+  var WIDTH = 370;  // the view's width beside the form
   var NAMED = 3;  // the most values that the announcement names one by one, of each kind
   var NEAR = 64;  // how far from its cell an old link's target is looked for, in rows
   // The least time between two readings, in milliseconds: events that come faster than a person
@@ -581,20 +581,43 @@ var ListesMemoire = (function () {
     if (e.section.hidden)
       return;
     var style = e.section.style;
+    var root = document.documentElement;
+    // On a screen narrower than the form, whose browser shows the page at a smaller scale, the
+    // view is not scaled down with it: its own scale makes up for the page's.
+    var own = window.self === window.top && screen.width < f.width ? root.clientWidth / screen.width : 1;
+    style.zoom = own === 1 ? '' : String(own);
+    var scale = zoom * own;
     // Where the view's left edge goes beside the form, at its right or at its left.
     var right = Math.max(f.right, p.right);
     var atLeft = (scrollX + Math.min(f.left, p.left)) / zoom - GAP - WIDTH;
-    var beside = (right + GAP) / zoom + WIDTH <= document.documentElement.clientWidth / zoom
+    var beside = (right + GAP) / zoom + WIDTH <= root.clientWidth / zoom
                  ? (scrollX + right) / zoom + GAP : atLeft >= 0 ? atLeft : null;
     if (beside !== null) {
       style.left = beside + 'px';
       style.top = (scrollY + f.top) / zoom + 'px';
       style.width = WIDTH + 'px';
     } else {
-      style.left = (scrollX + p.left) / zoom + 'px';
-      style.top = (scrollY + p.bottom) / zoom + GAP + 'px';
-      style.width = p.width / zoom + 'px';
+      style.left = (scrollX + p.left) / scale + 'px';
+      style.top = ((scrollY + p.bottom) / zoom + GAP) / own + 'px';
+      style.width = p.width / scale + 'px';
     }
+    fit(scale);
+  }
+
+  // The window holds as many rows as the viewport has room for under its top, with room left
+  // for the button to the changes below it, from three to sixteen; ten where the view starts
+  // below the viewport, which the page scrolls to.
+  function fit(scale) {
+    var e = elements;
+    var w = e.cellules;
+    var top = w.getBoundingClientRect().top;
+    var room = (document.documentElement.clientHeight - top) / scale -
+               (e.section.getBoundingClientRect().bottom - w.getBoundingClientRect().bottom) /
+                   scale - 26;
+    var fitting = top >= document.documentElement.clientHeight ? 10
+                  : Math.max(3, Math.min(16, Math.floor((room - 2) / ROW)));
+    w.style.height = fitting * ROW + 2 + 'px';
+    drawRows();
   }
 
   // The size of the page's viewport, less its scrollbars.

@@ -600,6 +600,96 @@ def the_view_beside_the_form_or_under_the_pane(context, viewport, side):
     equal(seen["sideways"], False, "a page that scrolls sideways")
 
 
+# What is wholly in the viewport, in the page or in the course page's frame: each control of
+# the form, the rows of the view that the last change marked; where the form and the view are.
+ONE_SCREEN = r"""
+(() => {
+    const frame = document.querySelector("iframe");
+    const doc = frame ? frame.contentDocument : document;
+    const root = doc.documentElement;
+    const [width, height] = [root.clientWidth, root.clientHeight];
+    const rect = (e) => { const r = e.getBoundingClientRect();
+                          return [r.left, r.top, r.right, r.bottom]; };
+    const whole = (r, within) => r[0] >= within[0] - 0.5 && r[1] >= within[1] - 0.5 &&
+                                 r[2] <= within[2] + 0.5 && r[3] <= within[3] + 0.5;
+    const screen = [0, 0, width, height];
+    const cells = rect(doc.querySelector("#memoire .cellules"));
+    const rows = [...doc.querySelectorAll("#memoire .cellules li")]
+        .filter((li) => li.querySelector(".marque"));
+    return {
+        form: rect(doc.getElementById(FORM)), view: rect(doc.getElementById("memoire")),
+        controls: [...doc.querySelectorAll("#" + FORM + " .client > *")]
+            .filter((c) => !whole(rect(c), screen)).map((c) => c.textContent || "edit"),
+        marked: rows.filter((li) => whole(rect(li), screen) && whole(rect(li), cells))
+            .map((li) => li.getAttribute("aria-label")),
+    };
+})()
+""".replace("FORM", json.dumps(LAYOUT.form_name))
+
+
+def overlap(a, b):
+    return not (a[2] <= b[0] or a[0] >= b[2] or a[3] <= b[1] or a[1] >= b[3])
+
+
+# The sizes that a class uses: a laptop, a school PC, a projector of 1280 x 720 at 125 % and at
+# 150 % zoom (a window of that size over the scale), the course page's frame of 640 x 1160.
+# After Ajouter then Supprimer, every control of the form and the two rows that Supprimer
+# marked (the cell whose link it changed, the cell it released) are wholly on screen without
+# scrolling, and the view is never over the form; at 1366 x 768 the form keeps its place.
+@case("memory", [
+    ("1366x768", {"width": 1366, "height": 768}, None),
+    ("1024x620", {"width": 1024, "height": 620}, None),
+    ("1280x720 at 125 %", {"width": 1024, "height": 576, "deviceScaleFactor": 1.25}, None),
+    ("1280x720 at 150 %", {"width": 853, "height": 480, "deviceScaleFactor": 1.5}, None),
+    ("the course page's frame of 640x1160", {"width": 700, "height": 1200}, EMBED),
+])
+def the_form_and_the_change_on_one_screen(context, viewport, page):
+    program = open_page(context, viewport, page)
+    # In the frame: the page's scripts with the frame's document in place of the page's.
+    in_frame = ("((document) => %s)(document.querySelector('iframe').contentDocument)"
+                if page else "%s")
+
+    def click(caption):
+        program.evaluate(in_frame % CLICKS.replace("CAPTIONS", json.dumps([caption])))
+
+    summary = in_frame % "document.querySelector('#memoire .resume').textContent"
+    click("Ajouter")
+    wait_equal(lambda: program.evaluate(summary), "11 cellules, 88 octets", "Ajouter read")
+    click("Supprimer")
+    wait_equal(lambda: program.evaluate(summary), "10 cellules, 80 octets", "Supprimer read")
+    seen = wait_for(lambda: (lambda s: s if len(s["marked"]) >= 2 else None)(
+        program.evaluate(ONE_SCREEN)), "the rows that Supprimer marked wholly on screen")
+    equal(seen["controls"], [], "the form's controls not wholly on screen")
+    check(any("lien modifi\u00e9" in name for name in seen["marked"]) and
+          any("lib\u00e9r\u00e9e" in name for name in seen["marked"]),
+          f"the rows marked on screen: {seen['marked']}")
+    check(not overlap(seen["view"], seen["form"]),
+          f"the view {seen['view']} over the form {seen['form']}")
+    if viewport["width"] == 1366:
+        equal(seen["form"][:2], [458, 222], "the form's place at 1366 x 768")
+
+
+# On a phone, whose browser shows the 640-pixel page at its own smaller scale, the view is not
+# scaled down with the form: its text is at least 12 pixels high as the phone shows it.
+@case("memory")
+def the_view_on_a_phone(context):
+    program = open_page(context, {"width": 390, "height": 844, "deviceScaleFactor": 3,
+                                  "mobile": True, "touch": True})
+    wait_equal(lambda: view(program)["shown"], True, "the view shown")
+    program.evaluate(CLICKS.replace("CAPTIONS", json.dumps(["Ajouter"])))
+    wait_equal(lambda: view(program)["summary"], "11 cellules, 88 octets", "Ajouter read")
+    # The font's size, times the scale of what holds it, times the scale that the phone shows
+    # the page at.
+    sizes = program.evaluate("""[".resume", ".cellules li.cellule .valeur", ".cellules li .adresse",
+                                 ".marque", ".legende .champ"].map((s) => {
+        const e = document.querySelector("#memoire " + s);
+        return [s, parseFloat(getComputedStyle(e).fontSize) * e.currentCSSZoom *
+                   visualViewport.scale];
+    })""")
+    for selector, size in sizes:
+        check(size >= 12, f"the text of {selector} at {size:.1f} pixels on the phone")
+
+
 # In the course page's frame, the view is under the pane, and the frame holds it: the page in
 # the frame scrolls neither way.
 @case("memory")
