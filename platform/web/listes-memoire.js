@@ -252,7 +252,7 @@ var ListesMemoire = (function () {
   function announce() {
     var parts = [];
     var added = [];
-    fresh.forEach(function (i, address) { added.push(i); });
+    fresh.forEach(function (i) { added.push(i); });
     var freed = released.slice();
     // A value released at the index where a new cell is: replaced.
     var replaced = [];
@@ -274,7 +274,9 @@ var ListesMemoire = (function () {
         parts.push(chain.values[i] + ' ins\u00e9r\u00e9e \u00e0 l\u2019indice ' + i);
       });
     } else if (added.length > 0) {
-      var low = Math.min.apply(null, added.slice(0, 1)), high = added[added.length - 1];
+      // In chain order: a run of indices when the last is as far from the first as their count.
+      var low = added[0];
+      var high = added[added.length - 1];
       var run = high - low + 1 === added.length;
       parts.push(plural(added.length, 'nouvelle cellule', 'nouvelles cellules') +
                  (run ? ', indices ' + number(low) + ' \u00e0 ' + number(high) : ''));

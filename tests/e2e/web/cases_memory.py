@@ -792,9 +792,10 @@ def what_a_screen_reader_reads_of_the_memory(context):
     check(any(role == "status" for role, _ in names), "no status for the announcement")
 
 
-# The view is no pane of F6's: F6 goes from the form to the pane and back. Tab from the pane's
-# button goes on to the view's button, then to its list, Shift+Tab back; F6 from the view goes
-# to the form, whose ring Tab keeps to; Tab from the view's list goes on out of it, no trap.
+# F6 goes round the form, the pane and the view, whose list it enters; Shift+F6 the other way.
+# Tab from the pane's button goes on to the view's button, then to its list, Shift+Tab back;
+# F6 from the view goes to the form, whose ring Tab keeps to; Tab from the view's list goes on
+# out of it, no trap.
 @case("memory")
 def the_view_by_keyboard(context):
     program = shown_view(context)
@@ -802,14 +803,17 @@ def the_view_by_keyboard(context):
              "'view' : a === document.body ? 'BODY' : a.tagName === 'INPUT' ? '' : "
              "a.textContent; })()")
     program.click("Voir")
-    program.key("F6")
-    wait_equal(lambda: program.evaluate(focus), "Fermer le programme", "the focus after F6")
-    program.key("F6")
-    wait_equal(lambda: program.evaluate(focus), "Voir", "the focus after F6 again")
-    program.key("shift+F6", "Tab")
+    for key, expected in [("F6", "Fermer le programme"), ("F6", "view"), ("F6", "Voir"),
+                          ("shift+F6", "view"), ("shift+F6", "Fermer le programme"),
+                          ("shift+F6", "Voir")]:
+        program.key(key)
+        wait_equal(lambda: program.evaluate(focus), expected, f"the focus after {key}")
+    program.key("F6", "Tab")
     wait_equal(lambda: program.evaluate(focus), HIDE, "the focus after Tab from the pane")
     program.key("Tab")
     wait_equal(lambda: program.evaluate(focus), "view", "the focus after Tab again")
+    equal(program.evaluate("document.activeElement.getAttribute('aria-label')"), REGION,
+          "the list reached by Tab")
     program.key("shift+Tab")
     wait_equal(lambda: program.evaluate(focus), HIDE, "the focus after Shift+Tab")
     program.key("Tab")
@@ -818,7 +822,7 @@ def the_view_by_keyboard(context):
     wait_equal(lambda: program.evaluate(focus), "Voir", "the focus after F6 from the view")
     program.key(*["Tab"] * len(LAYOUT.controls))
     wait_equal(program.focused, "Voir", "the focus after Tab once round the form's ring")
-    program.key("shift+F6", "Tab", "Tab")
+    program.key("shift+F6")
     wait_equal(lambda: program.evaluate(focus), "view", "the focus in the view's list")
     program.key("Tab")
     wait_for(lambda: program.evaluate(focus) != "view", "the focus out of the view after Tab")
