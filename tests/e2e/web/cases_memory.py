@@ -541,9 +541,9 @@ def a_burst_of_releases_keeps_the_page_small(context):
              "the first released cell wholly in view")
 
 
-# Under forced colours (Windows' high contrast), which draws no background or shadow of the
+# Under forced colours (Windows' high contrast, here white on black), which draws no background or shadow of the
 # page's own, the boxes, the arrows, their chevrons and the marks keep edges of their own, in
-# the text's colour.
+# the text's colour, as the form's buttons do.
 EDGES = r"""(() => {
     const li = [...document.querySelectorAll("#memoire .cellules li.cellule")]
         .find((li) => li.querySelector(".droite"));
@@ -564,17 +564,36 @@ EDGES = r"""(() => {
 })()"""
 
 
+# The form's buttons keep an edge, and the close box its cross, in the buttons' text colour.
+FORM_EDGES = r"""(() => {
+    const form = document.getElementById(FORM);
+    const button = form.querySelector(".client > button");
+    const close = form.querySelector(".close");
+    const style = getComputedStyle(button);
+    return {text: style.color, face: style.backgroundColor,
+            edge: style.borderTopStyle === "none" || style.borderTopWidth === "0px" ? "none"
+                  : style.borderTopColor,
+            cross: getComputedStyle(close.querySelector("path")).stroke,
+            closeText: getComputedStyle(close).color};
+})()""".replace("FORM", json.dumps(LAYOUT.form_name))
+
+
 @case("memory")
-def the_drawing_in_forced_colours(context):
+def the_page_in_forced_colours(context):
     program = shown_view(context)
     program.tab.send("Emulation.setEmulatedMedia",
-                     {"features": [{"name": "forced-colors", "value": "active"}]})
+                     {"features": [{"name": "forced-colors", "value": "active"},
+                                   {"name": "prefers-color-scheme", "value": "dark"}]})
     program.click("Ajouter")
     wait_equal(lambda: view(program)["summary"], "11 cellules, 88 octets", "the view of Ajouter")
     seen = program.evaluate(EDGES)
     check(seen["text"] != seen["canvas"], f"the text in the canvas's colour: {seen}")
     equal(seen["edges"], [seen["text"]] * 5,
           "the edges of a box, an arrow, its chevron, the Suivant field and a mark")
+    form = program.evaluate(FORM_EDGES)
+    check(form["text"] != form["face"], f"the buttons' text in their face's colour: {form}")
+    equal((form["edge"], form["cross"]), (form["text"], form["closeText"]),
+          "a button's edge and the close box's cross, in the buttons' text colour")
 
 
 # The view beside the form at its right where the page is wide enough, at its left where the
