@@ -247,8 +247,8 @@ var ListesMemoire = (function () {
     return true;
   }
 
-  // «746 insérée à l'indice 5», «7 libérée (indice 6)», «5 remplacée par 25 à l'indice 4»;
-  // past a few of a kind, their number.
+  // «746 insérée à l'indice 5», «7 libérée (indice 6)», «5 remplacée par 25 à l'indice
+  // 4»; past a few of a kind, their number.
   function announce() {
     var parts = [];
     var added = [];
@@ -586,7 +586,8 @@ var ListesMemoire = (function () {
     var root = document.documentElement;
     // On a screen narrower than the form, whose browser shows the page at a smaller scale, the
     // view is not scaled down with it: its own scale makes up for the page's.
-    var own = window.self === window.top && screen.width < f.width ? root.clientWidth / screen.width : 1;
+    var own = window.self === window.top && screen.width < f.width
+                  ? root.clientWidth / screen.width : 1;
     style.zoom = own === 1 ? '' : String(own);
     var scale = zoom * own;
     // Where the view's left edge goes beside the form, at its right or at its left.

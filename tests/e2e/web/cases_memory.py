@@ -1,11 +1,13 @@
-"""The list's memory beside the form: after each action, what the view shows equals what the
+"""The list's memory beside the form: after each action, what the view draws equals what the
 case reads itself from the program's WebAssembly memory (from Liste along Suivant, with the
-layout that the program exports), with the marks of what the action did; a released address
-handed back by the next allocation; a cell allocated and released between two readings; events
-faster than a person acts, read together; only the rows that change going in or out of the
-document; where the view is, in the page and in a course page's frame; a long list that keeps
-the document small; what a screen reader is told; the button that shows and hides the view; a
-restart; the keyboard."""
+layout that the program exports), with the marks of what the action did, kept until the list
+changes, the released cells in place; a released address handed back by the next allocation; a
+cell allocated and released between two readings; events faster than a person acts, read
+together; only the rows that change going in or out of the document; the change brought into
+view, and the others offered; bursts of 2,000 Ajouter and 500 Supprimer; forced colours; where
+the view is, in the page, in a course page's frame, at the sizes that a class uses and on a
+phone; a long list that keeps the document small; what a screen reader is told; the button
+that shows and hides the view; the end of the program and a restart; the keyboard."""
 
 import json
 
@@ -107,8 +109,8 @@ def hexa(address):
     return "nullptr" if address == 0 else f"0x{address:x}"
 
 
-def sentence(index, cell, count=None):
-    """What a screen reader hears of cell index of a list of count cells, unmarked."""
+def sentence(index, cell):
+    """What a screen reader hears of the cell at index, unmarked."""
     address, value, following = cell
     return (f"Cellule {index} \u00e0 {hexa(address)} : valeur {value}, "
             f"suivante {hexa(following)}" + (f" (cellule {index + 1})" if following else ""))
@@ -531,7 +533,8 @@ def a_burst_of_releases_keeps_the_page_small(context):
     before = program.evaluate(height)
     click_in_one_frame(program, *["Supprimer"] * 500)
     wait_equal(lambda: (view(program)["summary"], view(program)["announced"]),
-               ("50 cellules, 400 octets", "500 cellules lib\u00e9r\u00e9es"), "after 500 Supprimer")
+               ("50 cellules, 400 octets", "500 cellules lib\u00e9r\u00e9es"),
+               "after 500 Supprimer")
     seen = view(program)
     check(len(seen["rows"]) <= 12 + 2 * 8 and seen["elements"] < 500,
           f"{len(seen['rows'])} rows and {seen['elements']} elements in the document")
@@ -541,8 +544,8 @@ def a_burst_of_releases_keeps_the_page_small(context):
              "the first released cell wholly in view")
 
 
-# Under forced colours (Windows' high contrast, here white on black), which draws no background or shadow of the
-# page's own, the boxes, the arrows, their chevrons and the marks keep edges of their own, in
+# Under forced colours (Windows' high contrast, here white on black), which draws no background
+# or shadow of the page's own, the boxes, the arrows, their chevrons and the marks keep edges of their own, in
 # the text's colour, as the form's buttons do.
 EDGES = r"""(() => {
     const li = [...document.querySelectorAll("#memoire .cellules li.cellule")]
