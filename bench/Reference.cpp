@@ -1,8 +1,7 @@
 #include "Reference.h"
 
-#include "SysUtils.h"
-
 #include <iterator>
+#include <stdexcept>
 
 namespace Reference {
 
@@ -10,10 +9,8 @@ namespace {
 
 void VerifierIndice(const Liste &L, std::int32_t i)
 {
-    if (L.empty())
-        throw Exception("La liste est vide");
-    if (i < 0 || i >= Longueur(L))
-        throw Exception("Indice hors limite");
+    if (L.empty() || i < 0 || i >= Longueur(L))
+        throw std::out_of_range("index");
 }
 
 // The place just before index i.
@@ -38,7 +35,7 @@ std::int32_t Acces(const Liste &L, std::int32_t i)
 void Inserer(Liste &L, std::int32_t i, std::int32_t x)
 {
     if (i < 0 || i > Longueur(L))
-        throw Exception("Indice hors limite");
+        throw std::out_of_range("index");
     L.insert_after(Avant(L, i), x);
 }
 

@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <forward_list>
 
-// The list operations written on std::forward_list, doing the same work as the list module: the
-// same checks (refusing with the same Exception), a walk for the length, then a walk to the
-// place. The yardstick of the benchmarks; its functions live in their own file, as the module's
-// do, so that neither side is inlined into the benchmark loops.
+// The list operations written on std::forward_list, doing the same work as the list module: a
+// walk for the length to check the index (std::out_of_range, as the standard containers refuse),
+// then a walk to the place. The yardstick of the benchmarks, which never meet a refusal; its
+// functions live in their own file, as the module's do, so that neither side is inlined into
+// the benchmark loops.
 namespace Reference {
 
 using Liste = std::forward_list<std::int32_t>;

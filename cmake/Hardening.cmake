@@ -28,7 +28,7 @@ add_link_options(LINKER:-z,relro,-z,now)
 # The checked functions need the optimiser, and the sanitizers and the fuzzer intercept the
 # same functions themselves. LISTES_FORTIFIED says, as a generator expression (1 or 0), whether
 # the build type being built has them, for the checks of the packaged program.
-if(NOT LISTES_SANITIZE AND NOT LISTES_FUZZ)
+if(NOT LISTES_SANITIZED AND NOT LISTES_FUZZ)
     set(LISTES_FORTIFIED "$<NOT:$<CONFIG:Debug>>")
     add_compile_options($<${LISTES_FORTIFIED}:-U_FORTIFY_SOURCE>
         $<${LISTES_FORTIFIED}:-D_FORTIFY_SOURCE=2>)

@@ -5,30 +5,27 @@ include(GNUInstallDirs)
 
 # The project's address, for the package and its copyright file.
 set(LISTES_CONTACT "Listes developers <listes@listes.example.org>")
-# The id of the desktop entry and of the AppStream data.
-set(LISTES_APP_ID org.example.listes)
 
-# The icon theme wants a PNG; the picture is src/listes.xpm, converted at build time.
-qt_add_executable(icon_png ${CMAKE_CURRENT_LIST_DIR}/icon_png.cpp)
-target_link_libraries(icon_png PRIVATE Qt6::Gui)
-set(LISTES_ICON_PNG ${CMAKE_BINARY_DIR}/listes.png)
-add_custom_command(OUTPUT ${LISTES_ICON_PNG}
-    # The tool ends at once; in a sanitized build, Qt's caches are no leak of ours.
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-        $<TARGET_FILE:icon_png> ${PROJECT_SOURCE_DIR}/src/listes.xpm ${LISTES_ICON_PNG}
-    DEPENDS icon_png ${PROJECT_SOURCE_DIR}/src/listes.xpm
-    COMMENT "Converting the icon to PNG")
-add_custom_target(icon ALL DEPENDS ${LISTES_ICON_PNG})
+# The icon theme's sizes, each rendered from the drawing made for it (cmake/Icons.cmake), and
+# the scalable drawing.
+include(${PROJECT_SOURCE_DIR}/cmake/Icons.cmake)
+if(NOT LISTES_RSVG_CONVERT)
+    message(FATAL_ERROR "rsvg-convert not found: it renders the icons (Debian's package "
+        "librsvg2-bin)")
+endif()
+listes_icon_pngs(${CMAKE_BINARY_DIR}/icons LISTES_ICON_PNGS)
+add_custom_target(icon ALL DEPENDS ${LISTES_ICON_PNGS})
 
 install(TARGETS listes RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${LISTES_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${LISTES_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${LISTES_ICON_PNG}
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/listes.svg
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size png IN ZIP_LISTS LISTES_ICON_SIZES LISTES_ICON_PNGS)
+    install(FILES ${png} RENAME listes.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${LISTES_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # The copyright file in Debian's machine-readable format, with the licence text of LICENSE.
 string(REPLACE "\n\n" "\n.\n" LISTES_LICENSE_TEXT " ${LISTES_LICENSE_BODY}")
@@ -61,7 +58,8 @@ if(UNIX)
 endif()
 
 # cpack -G DEB: everything installed above, depending on Debian's Qt packages
-# (found by dpkg-shlibdeps) and on the plugin that puts Qt windows on an X display.
+# (found by dpkg-shlibdeps) and on the plugin that puts Qt windows on an X display; recommending
+# the one that puts them on a Wayland display, and the toolkit's own words in the user's language.
 set(CPACK_PACKAGE_NAME listes)
 set(CPACK_PACKAGE_VENDOR "${LISTES_PUBLISHER}")
 set(CPACK_PACKAGE_CONTACT "${LISTES_CONTACT}")
@@ -79,6 +77,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 include(CPack)
 
 add_test(NAME desktop_entry
@@ -93,13 +92,15 @@ add_test(NAME release_notes
     COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check_release.sh ${PROJECT_VERSION}
         ${CMAKE_CURRENT_LIST_DIR}/changelog ${CMAKE_CURRENT_LIST_DIR}/${LISTES_APP_ID}.metainfo.xml
         ${PROJECT_SOURCE_DIR}/man/listes.1 ${PROJECT_SOURCE_DIR}/man/fr/listes.1)
-# A sanitized program rightly depends on the sanitizer runtimes, and they do without the checked
-# functions: only a plain build is packaged and checked for hardening. Each build type is
-# checked for what it promises (cmake/Hardening.cmake): all of it, but the checked functions
-# in a Debug build. Nor are they looked for in a clang build: the one that hardening-check and
-# lintian find in the program built with GCC, __fprintf_chk, glibc's headers give C++ only
-# under GCC (its wrapper needs GCC's __va_arg_pack), so a clang build has none to find.
-if(NOT LISTES_SANITIZE)
+# A sanitized program rightly depends on the sanitizer runtimes, does without the checked
+# functions, and starts its functions with the sanitizers' own code (clang's UBSan puts a jump
+# over its signature before main's endbr64): only a build without sanitizers, by either way
+# (LISTES_SANITIZED), is packaged and checked for hardening. Each build type is checked for
+# what it promises (cmake/Hardening.cmake): all of it, but the checked functions in a Debug
+# build. Nor are they looked for in a clang build: the one that hardening-check and lintian
+# find in the program built with GCC, __fprintf_chk, glibc's headers give C++ only under GCC
+# (its wrapper needs GCC's __va_arg_pack), so a clang build has none to find.
+if(NOT LISTES_SANITIZED)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         set(fortify $<IF:${LISTES_FORTIFIED},fortify,nofortify>)
     else()
@@ -109,7 +110,10 @@ if(NOT LISTES_SANITIZE)
         COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check_package.sh ${CMAKE_BINARY_DIR} ${fortify})
     add_test(NAME hardening
         COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check_hardening.sh $<TARGET_FILE:listes> ${fortify})
+    add_test(NAME hardening_long_main
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check_hardening_long_main.sh
+            ${PROJECT_SOURCE_DIR}/tests/packaging/check_hardening.sh $<TARGET_FILE:listes> ${fortify})
 endif()
-add_test(NAME icons_same_picture
-    COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check_icons.sh
-        ${CMAKE_CURRENT_LIST_DIR}/listes.svg ${LISTES_ICON_PNG})
+add_test(NAME icons
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check_icons.sh ${LISTES_ICONS_DIR}
+        ${PROJECT_SOURCE_DIR}/src/listes.xpm ${CMAKE_BINARY_DIR}/icons)

@@ -114,7 +114,8 @@ if(CMAKE_HOST_UNIX)
     # that makes them (platform/win32/BackEnd.cmake): a release changes them with the version.
     add_test(NAME windows_resources
         COMMAND ${Python3_EXECUTABLE} ${checks}/check_win_resources.py $<TARGET_FILE:listes>
-            ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/src/listes.xpm 1.0.0.0)
+            ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/src/listes.xpm 1.0.0.0
+            ${PROJECT_SOURCE_DIR}/docs/listes-icon-16.png)
     add_test(NAME windows_imports
         COMMAND ${Python3_EXECUTABLE} ${checks}/check_win_imports.py ${CMAKE_OBJDUMP}
             $<TARGET_FILE:listes>)

@@ -19,7 +19,8 @@
 ;                      under the user's programs folder, registered in HKCU
 ;   /ALLUSERS          for every user of the machine: under Program Files, registered in HKLM;
 ;                      asks for administrator rights when the installer has none
-;   /STARTMENU=FOLDER  the Start-menu folder of the shortcut (Listes by default)
+;   /STARTMENU=FOLDER  a Start-menu folder for the shortcut, which is otherwise at the top of
+;                      the Start menu's programs, where the MSI puts it too
 ;   /D=FOLDER          the installation folder; last on the line, without quotes
 ; (and /ELEVATED, which marks the copy that the installer starts with administrator rights)
 ; and for the uninstaller: /S, and /CURRENTUSER or /ALLUSERS when the registry cannot tell.
@@ -67,12 +68,12 @@ Var ScopeSwitch     ; the scope given on the command line, or empty
 Var FolderGiven     ; 1 when /D= named the folder
 Var EarlierFolder   ; the folder of an earlier installation of the same scope, or empty
 Var EarlierVersion  ; its version, or empty
-Var StartMenuFolder ; as the Start-menu page gives it: ">..." for no shortcut
+Var StartMenuFolder ; empty for the top of the Start menu's programs, ">..." for no shortcut
 Var FoldersMade     ; the outermost folder that an installation made
 Var ScopePage.AllUsers
 Var WelcomeTitle    ; the welcome page's title and text: a first installation, a repair or an
 Var WelcomeText     ; upgrade
-Var RequiredSpace   ; in KiB
+Var RequiredSpace   ; in KiB, as EstimatedSize gives it
 
 !define MUI_ICON "${LISTES_ICON}"
 !define MUI_UNICON "${LISTES_ICON}"
@@ -91,8 +92,6 @@ Page custom ScopePageShow ScopePageLeave
 SpaceTexts none
 !define MUI_DIRECTORYPAGE_TEXT_TOP "$(DirectoryText)"
 !insertmacro MUI_PAGE_DIRECTORY
-!define MUI_STARTMENUPAGE_DEFAULTFOLDER "Listes"
-!insertmacro MUI_PAGE_STARTMENU Listes $StartMenuFolder
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_FUNCTION StartListes
@@ -157,12 +156,18 @@ LangString DirectoryText ${LANG_FRENCH} "Listes va être installé dans le dossi
 ; The confirmation page widens its label to fit this text (un.ConfirmShow).
 LangString UninstallFrom ${LANG_ENGLISH} "Uninstalling from:"
 LangString UninstallFrom ${LANG_FRENCH} "Désinstallation à partir de :"
+; The Start-menu shortcut's description, which Windows shows as its tooltip.
+LangString ShortcutDescription ${LANG_ENGLISH} "Add, remove, look up and show the values of a linked list of integers"
+LangString ShortcutDescription ${LANG_FRENCH} "Ajouter, supprimer, rechercher et afficher les valeurs d'une liste chaînée d'entiers"
 
 ; The box's buttons are the system's, whose words vary: the text names none of them.
 LangString ProgramRunning ${LANG_ENGLISH} "Listes ($0) is running.$\r$\n$\r$\nClose Listes, then try again."
 LangString ProgramRunning ${LANG_FRENCH} "Listes ($0) est ouvert.$\r$\n$\r$\nFermez Listes, puis réessayez."
-LangString ProgramRunningDetail ${LANG_ENGLISH} "Listes ($0) is running: nothing was changed."
-LangString ProgramRunningDetail ${LANG_FRENCH} "Listes ($0) est ouvert : rien n'a été modifié."
+; In the details, whose lines a long folder would cut: what matters first, then the program.
+LangString ProgramRunningDetail ${LANG_ENGLISH} "Nothing was changed: Listes is running."
+LangString ProgramRunningDetail ${LANG_FRENCH} "Rien n'a été modifié : Listes est ouvert."
+LangString ProgramRunningWhere ${LANG_ENGLISH} "Listes: $0"
+LangString ProgramRunningWhere ${LANG_FRENCH} "Listes : $0"
 LangString ElevationRefused ${LANG_ENGLISH} "Installing for all users needs administrator rights."
 LangString ElevationRefused ${LANG_FRENCH} "L'installation pour tous les utilisateurs demande les droits d'administrateur."
 LangString RemovingEarlier ${LANG_ENGLISH} "Removing the earlier installation in $EarlierFolder"
@@ -220,6 +225,7 @@ Function ${UN}WaitProgramClosed
         ${Else}
             MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(ProgramRunning)" /SD IDCANCEL IDRETRY try
             DetailPrint "$(ProgramRunningDetail)"
+            DetailPrint "$(ProgramRunningWhere)"
             Push "Listes is running from $0: close it and try again. Nothing was changed."
             Call ${UN}WriteErrorLine
             SetErrorLevel ${SETUP_FAILED}
@@ -365,7 +371,7 @@ Function SetScope
     ${IfNot} ${Errors}
         StrCpy $StartMenuFolder $1
     ${ElseIf} $EarlierFolder != ""
-        ; Empty from an installer that kept it elsewhere: the default, as the page gives it.
+        ; Empty from an installer that kept it elsewhere: at the top, the default.
         ReadRegStr $StartMenuFolder SHCTX "${UNINSTALL_KEY}" "StartMenuFolder"
     ${Else}
         StrCpy $StartMenuFolder ""
@@ -488,7 +494,8 @@ Function .onInit
         SetErrorLevel ${SETUP_DOWNGRADE}
         Quit
     ${EndIf}
-    SectionGetSize 0 $RequiredSpace
+    Call InstalledSize
+    Pop $RequiredSpace
     ${If} $ScopeSwitch == AllUsers
     ${OrIf} ${Silent}
         Call ElevateForAllUsers
@@ -561,11 +568,34 @@ Function StartListes
     ${EndIf}
 FunctionEnd
 
-; Adds the size in bytes of the installed file NAME to $0.
-!macro ADD_FILE_SIZE NAME
-    ${GetSize} "$INSTDIR" "/M=${NAME} /S=0B /G=0" $1 $2 $3
+; Adds the size of the file NAME in FOLDER to $0, in KiB rounded up, as the Explorer shows it.
+!macro ADD_FILE_SIZE FOLDER NAME
+    ${GetSize} "${FOLDER}" "/M=${NAME} /S=0B /G=0" $1 $2 $3
+    IntOp $1 $1 + 1023
+    IntOp $1 $1 / 1024
     IntOp $0 $0 + $1
 !macroend
+
+; Pushes the size of the files that an installation puts in its folder, in KiB as EstimatedSize
+; gives it: the three files' (SectionGetSize rounds each up), and the uninstaller's, written
+; here once to be measured.
+Function InstalledSize
+    Push $0
+    Push $1
+    Push $2
+    Push $3
+    InitPluginsDir
+    WriteUninstaller "$PLUGINSDIR\Uninstall.exe"
+    StrCpy $0 0
+    !insertmacro ADD_FILE_SIZE "$PLUGINSDIR" Uninstall.exe
+    Delete "$PLUGINSDIR\Uninstall.exe"
+    SectionGetSize 0 $1
+    IntOp $0 $0 + $1
+    Pop $3
+    Pop $2
+    Pop $1
+    Exch $0
+FunctionEnd
 
 Section
     ; Nothing is changed while the program runs, from the earlier folder or the new one.
@@ -633,26 +663,26 @@ Section
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S _?=$INSTDIR'
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
-    ; In KiB, of this installation's files alone: the folder may hold others.
+    ; In KiB, of this installation's files alone: the folder may hold others. The folder page
+    ; gave the same figure.
     StrCpy $0 0
-    !insertmacro ADD_FILE_SIZE listes.exe
-    !insertmacro ADD_FILE_SIZE README.txt
-    !insertmacro ADD_FILE_SIZE LICENSE.txt
-    !insertmacro ADD_FILE_SIZE Uninstall.exe
-    IntOp $0 $0 + 512
-    IntOp $0 $0 / 1024
+    !insertmacro ADD_FILE_SIZE "$INSTDIR" listes.exe
+    !insertmacro ADD_FILE_SIZE "$INSTDIR" README.txt
+    !insertmacro ADD_FILE_SIZE "$INSTDIR" LICENSE.txt
+    !insertmacro ADD_FILE_SIZE "$INSTDIR" Uninstall.exe
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
 
-    ; The silent installer has not been through the page: its folder, or the default one.
-    ${If} $StartMenuFolder == ""
-        StrCpy $StartMenuFolder "Listes"
-    ${EndIf}
-    ; Kept even when the user wanted no shortcut (">Listes"), for the next installer.
+    ; Kept for the next installer, also when an earlier one was told to make no shortcut
+    ; (">Listes").
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "StartMenuFolder" "$StartMenuFolder"
     StrCpy $0 $StartMenuFolder 1
-    ${If} $0 != ">"
+    ${If} $StartMenuFolder == ""
+        CreateShortcut "$SMPROGRAMS\Listes.lnk" "$INSTDIR\listes.exe" "" "" 0 SW_SHOWNORMAL "" \
+            "$(ShortcutDescription)"
+    ${ElseIf} $0 != ">"
         CreateDirectory "$SMPROGRAMS\$StartMenuFolder"
-        CreateShortcut "$SMPROGRAMS\$StartMenuFolder\Listes.lnk" "$INSTDIR\listes.exe"
+        CreateShortcut "$SMPROGRAMS\$StartMenuFolder\Listes.lnk" "$INSTDIR\listes.exe" "" "" 0 \
+            SW_SHOWNORMAL "" "$(ShortcutDescription)"
     ${EndIf}
 SectionEnd
 
@@ -794,8 +824,9 @@ Section Uninstall
     Call un.RemoveFolders
 
     StrCpy $0 $StartMenuFolder 1
-    ${If} $StartMenuFolder != ""
-    ${AndIf} $0 != ">"
+    ${If} $StartMenuFolder == ""
+        Delete "$SMPROGRAMS\Listes.lnk"
+    ${ElseIf} $0 != ">"
         Delete "$SMPROGRAMS\$StartMenuFolder\Listes.lnk"
         ; The folder and its parents up to the Start menu's, each while it is empty.
         StrCpy $0 "$SMPROGRAMS\$StartMenuFolder"

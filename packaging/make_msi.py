@@ -7,8 +7,9 @@ same bytes on every build of the same sources:
 - the product code follows from the upgrade code and the version: a new version is a new
   product, which replaces the older one (a major upgrade);
 - wixl writes the time of the build into the summary information, and a random package code:
-  both are put right afterwards, the times to SOURCE_DATE_EPOCH and the package code to one
-  made from the package's own bytes (two different packages never share it).
+  both are put right afterwards, the package code by msibuild -s to one made from the
+  package's own bytes (two different packages never share it), and the times, which msitools
+  cannot set, to SOURCE_DATE_EPOCH here.
 
 wixl cannot read the <UI> element of listes.wxs, the dialogs: it is taken out of what wixl
 reads, made into tables here and added to the package with msibuild (msitools too).
@@ -31,7 +32,7 @@ import xml.etree.ElementTree as ET
 from pathlib import Path
 
 SUMMARY_STREAM = "\x05SummaryInformation"
-PID_REVISION, PID_CREATED, PID_SAVED = 9, 12, 13
+PID_SUBJECT, PID_AUTHOR, PID_TEMPLATE, PID_CREATED, PID_SAVED = 3, 4, 7, 12, 13
 VT_LPSTR, VT_FILETIME = 30, 64
 FILETIME_UNIX_START = 11644473600  # seconds from 1601-01-01 to 1970-01-01
 
@@ -129,8 +130,21 @@ def summary_properties(stream):
     return properties
 
 
-def set_summary(msi, epoch, package_code):
-    """The summary's times set to epoch and its package code to package_code, in place."""
+def summary_strings(msi):
+    """The subject, author and template of the summary, which msibuild -s writes again."""
+    stream = msi.read(SUMMARY_STREAM)
+    properties = summary_properties(stream)
+    strings = []
+    for pid in (PID_SUBJECT, PID_AUTHOR, PID_TEMPLATE):
+        kind, where = properties[pid]
+        assert kind == VT_LPSTR
+        length, = struct.unpack_from("<I", stream, where)
+        strings.append(stream[where + 4:where + 4 + length].rstrip(b"\0").decode("cp1252"))
+    return strings
+
+
+def set_times(msi, epoch):
+    """The summary's times set to epoch, in place."""
     stream = bytearray(msi.read(SUMMARY_STREAM))
     properties = summary_properties(stream)
     filetime = (epoch + FILETIME_UNIX_START) * 10_000_000
@@ -138,14 +152,14 @@ def set_summary(msi, epoch, package_code):
         kind, where = properties[pid]
         assert kind == VT_FILETIME
         struct.pack_into("<Q", stream, where, filetime)
-    kind, where = properties[PID_REVISION]
-    assert kind == VT_LPSTR
-    length, = struct.unpack_from("<I", stream, where)
-    code = ("{" + package_code + "}").encode() + b"\0"
-    if length != len(code):
-        raise ValueError(f"the package code takes {length} bytes, not {len(code)}")
-    stream[where + 4:where + 4 + length] = code
     msi.write(SUMMARY_STREAM, stream)
+
+
+def msibuild(args, env, msi, *options):
+    done = subprocess.run([args.msibuild, str(msi), *options], env=env, capture_output=True,
+                          text=True)
+    if done.returncode != 0 or done.stderr.strip():
+        sys.exit(f"make_msi.py: msibuild failed:\n{done.stdout}{done.stderr}")
 
 
 # The tables that <UI> gives: their columns, each with its type in an .idt file (s: text,
@@ -307,17 +321,18 @@ def main():
             imports = []
             for table, rows in tables.items():
                 imports += ["-i", str(write_idt(Path(scratch), table, rows))]
-            done = subprocess.run([args.msibuild, str(built), *imports], env=env,
-                                  capture_output=True, text=True)
-            if done.returncode != 0 or done.stderr.strip():
-                sys.exit(f"make_msi.py: msibuild failed:\n{done.stdout}{done.stderr}")
+            msibuild(args, env, built, *imports)
+        summary = summary_strings(CompoundFile(built.read_bytes()))
+        msibuild(args, env, built, "-s", *summary, "{00000000-0000-0000-0000-000000000000}")
         msi = CompoundFile(bytearray(built.read_bytes()))
-        set_summary(msi, args.epoch, "00000000-0000-0000-0000-000000000000")
+        set_times(msi, args.epoch)
+        built.write_bytes(msi.data)
         digest = hashlib.sha256(msi.data).hexdigest()
-        set_summary(msi, args.epoch, str(uuid.uuid5(uuid.UUID(upgrade_code), digest)).upper())
+        code = str(uuid.uuid5(uuid.UUID(upgrade_code), digest)).upper()
+        msibuild(args, env, built, "-s", *summary, "{" + code + "}")
         output = Path(args.output)
         partial = output.with_name(output.name + ".part")
-        partial.write_bytes(msi.data)
+        shutil.copyfile(built, partial)
         partial.replace(output)
 
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AppUtils.h"
-#include "Application.h"
 #include "Classes.h"
 
 #include <memory>

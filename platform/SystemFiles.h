@@ -3,13 +3,13 @@
 // What the text files need of the system, and the program's hold on its standard handles;
 // each back end has its own, in its SystemFiles.cpp.
 
-#include "TextOut.h"
+#include "FileHandle.h"
 
 #include <cstddef>
 
 namespace SystemFiles {
 
-// The handle of the process's standard output, or TTextFile::NoHandle when it has none.
+// The handle of the process's standard output, or NoHandle when it has none.
 TFileHandle StandardOutput();
 
 // Whether handle is a terminal or a console, which gets each line at once.

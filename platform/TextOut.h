@@ -1,12 +1,9 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <string_view>
+#include "FileHandle.h"
 
-// An operating-system handle of an open file: a descriptor on POSIX systems, a HANDLE on
-// Windows.
-using TFileHandle = std::intptr_t;
+#include <cstddef>
+#include <string_view>
 
 // A text file open for output on an operating-system handle. It opens at its first write:
 // a terminal or console gets each line at once, anything else through a 128-byte buffer
@@ -15,7 +12,7 @@ class TTextFile
 {
 public:
     static constexpr std::size_t BufferSize = 128;
-    static constexpr TFileHandle NoHandle = -1;
+    static constexpr TFileHandle NoHandle = ::NoHandle;
 
     // The process's standard output, asked of the system at each opening.
     struct StandardOutput

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Texts.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -8,8 +10,8 @@
 class ListModel
 {
 public:
-    static constexpr const char *Vide = "La liste est vide";
-    static constexpr const char *HorsLimite = "Indice hors limite";
+    static constexpr const char *Vide = ListeVide;
+    static constexpr const char *HorsLimite = IndiceHorsLimite;
 
     // What an operation gives: its refusal, or nullptr and the value Longueur, Acces or
     // Position answers.

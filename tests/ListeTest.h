@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Chaine.h"
 #include "Chaines.h"
 
 #include <QList>
 #include <QString>
+#include <cstddef>
 #include <utility>
 
 // What the suites share to build, read and release a list by hand.
@@ -33,11 +35,9 @@ inline void remplir(TListe &L, const Valeurs &valeurs)
 // chain that loops back ends the walk and shows as too long.
 inline QList<const TCellule *> cellules(TListe L)
 {
-    constexpr qsizetype MaxCells = 128;
-    QList<const TCellule *> result;
-    for (; L != nullptr && result.size() <= MaxCells; L = L->Suivant)
-        result.append(L);
-    return result;
+    constexpr std::size_t MaxCells = 128;
+    // Qt allocates past operator new, so that the walk adds nothing to what a Watching counts.
+    return cellules<QList<const TCellule *>>(L, MaxCells);
 }
 
 inline Valeurs valeurs(TListe L)

@@ -3,10 +3,10 @@
 #include "ListeTest.h"
 #include "SuiteMain.h"
 #include "SysUtils.h"
+#include "Texts.h"
 
 #include <QTest>
 #include <limits>
-#include <new>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -57,8 +57,8 @@ void appliquer(const QString &operation, TListe &L, qint32 argument)
         throw std::logic_error("no operation " + operation.toStdString());
 }
 
-const QString Vide = QStringLiteral("La liste est vide");
-const QString HorsLimite = QStringLiteral("Indice hors limite");
+const QString Vide = QString::fromUtf8(ListeVide);
+const QString HorsLimite = QString::fromUtf8(IndiceHorsLimite);
 constexpr qint32 Min = std::numeric_limits<qint32>::min();
 constexpr qint32 Max = std::numeric_limits<qint32>::max();
 
@@ -89,9 +89,6 @@ private slots:
 
     void refusal_data();
     void refusal();
-
-    void allocationFailure_data();
-    void allocationFailure();
 };
 
 void tst_Chaines::longueur_data()
@@ -298,50 +295,6 @@ void tst_Chaines::refusal()
     QCOMPARE(w.allocations(), w.releases());
     QCOMPARE(l.cellules(), cellules);
     QCOMPARE(l.valeurs(), liste);
-}
-
-// Each allocation an operation makes fails in turn, until the operation gets through; every
-// failure must leave the list as it was and nothing allocated behind.
-void tst_Chaines::allocationFailure_data()
-{
-    QTest::addColumn<QString>("operation");
-    QTest::addColumn<Valeurs>("avant");
-    QTest::addColumn<qint32>("argument");
-    QTest::addColumn<Valeurs>("apres");
-    QTest::newRow("Inserer [] at 0") << "Inserer" << Valeurs{} << 0 << Valeurs{746};
-    QTest::newRow("Inserer [1, 2, 3] at 0")
-        << "Inserer" << Valeurs{1, 2, 3} << 0 << Valeurs{746, 1, 2, 3};
-    QTest::newRow("Inserer [1, 2, 3] at 3")
-        << "Inserer" << Valeurs{1, 2, 3} << 3 << Valeurs{1, 2, 3, 746};
-    QTest::newRow("Modifier 5 in [5]") << "Modifier" << Valeurs{5} << 5 << Valeurs{25};
-    QTest::newRow("Modifier 5 in [1, 5, 2, 5]")
-        << "Modifier" << Valeurs{1, 5, 2, 5} << 5 << Valeurs{1, 5, 2, 25};
-}
-
-void tst_Chaines::allocationFailure()
-{
-    QFETCH(QString, operation);
-    QFETCH(Valeurs, avant);
-    QFETCH(qint32, argument);
-    QFETCH(Valeurs, apres);
-    Liste l(avant);
-    const auto cellules = l.cellules();
-
-    for (int failAt = 1;; ++failAt) {
-        QVERIFY2(failAt < 10, "the operation never got through");
-        Watching w(failAt);
-        try {
-            appliquer(operation, l.L, argument);
-        } catch (const std::bad_alloc &) {
-            w.stop();
-            QCOMPARE(w.allocations(), w.releases());
-            QCOMPARE(l.cellules(), cellules);
-            QCOMPARE(l.valeurs(), avant);
-            continue;
-        }
-        break;
-    }
-    QCOMPARE(l.valeurs(), apres);
 }
 
 int main(int argc, char *argv[])

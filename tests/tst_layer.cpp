@@ -1,20 +1,25 @@
 // The layer's parts that are the same with every toolkit: numbers as text, the error box's text,
 // the title from the program's name, the application object's forms and error reports, and the
-// text stream on the files of the system.
+// text stream on the files and pipes of the system.
 
 #include "AppUtils.h"
 #include "Application.h"
-#include "Check.h"
 #include "Forms.h"
 #include "IoError.h"
 #include "SysUtils.h"
+#include "SystemFiles.h"
 #include "TextOut.h"
 
+#define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
+#include <doctest.h>
+
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,13 +29,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
-#ifndef __EMSCRIPTEN__
-#include <chrono>
-#include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-#endif
 #endif
 
 namespace {
@@ -39,7 +37,7 @@ namespace fs = std::filesystem;
 
 const std::string Notice = "La liste est vide !\r\n"; // 21 bytes: six fit in the buffer
 
-// The system's side: handles of files opened by path, as the system gives them.
+// The system's side: handles of files opened by path, and pipes, as the system gives them.
 
 #ifdef _WIN32
 
@@ -68,6 +66,30 @@ unsigned long processId()
     return GetCurrentProcessId();
 }
 
+// Both ends of an anonymous pipe, or NoHandle twice.
+std::array<TFileHandle, 2> openPipe()
+{
+    HANDLE read = nullptr, write = nullptr;
+    if (!CreatePipe(&read, &write, nullptr, 0))
+        return {TTextFile::NoHandle, TTextFile::NoHandle};
+    return {reinterpret_cast<TFileHandle>(read), reinterpret_cast<TFileHandle>(write)};
+}
+
+// What waits in the pipe, without waiting for more.
+std::string readAvailable(TFileHandle handle)
+{
+    DWORD available = 0;
+    if (!PeekNamedPipe(reinterpret_cast<HANDLE>(handle), nullptr, 0, nullptr, &available,
+                       nullptr) ||
+        available == 0)
+        return {};
+    std::string text(available, '\0');
+    DWORD got = 0;
+    ReadFile(reinterpret_cast<HANDLE>(handle), text.data(), available, &got, nullptr);
+    text.resize(got);
+    return text;
+}
+
 #else
 
 enum class Access : int
@@ -93,28 +115,58 @@ unsigned long processId()
     return static_cast<unsigned long>(getpid());
 }
 
+std::array<TFileHandle, 2> openPipe()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {TTextFile::NoHandle, TTextFile::NoHandle};
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    return {fds[0], fds[1]};
+}
+
+std::string readAvailable(TFileHandle handle)
+{
+    std::string text;
+    char chunk[512];
+    ssize_t n;
+    while ((n = read(static_cast<int>(handle), chunk, sizeof chunk)) > 0)
+        text.append(chunk, static_cast<std::size_t>(n));
+    return text;
+}
+
 #endif
 
 // A handle of ours, closed when it goes.
 class OwnHandle
 {
 public:
-    explicit OwnHandle(TFileHandle handle) : FHandle(handle) {}
-    ~OwnHandle()
-    {
-        if (FHandle != TTextFile::NoHandle)
-            closeFile(FHandle);
-    }
+    explicit OwnHandle(TFileHandle handle = TTextFile::NoHandle) : FHandle(handle) {}
+    ~OwnHandle() { reset(); }
     OwnHandle(const OwnHandle &) = delete;
     OwnHandle &operator=(const OwnHandle &) = delete;
     TFileHandle get() const { return FHandle; }
+    void reset(TFileHandle handle = TTextFile::NoHandle)
+    {
+        if (FHandle != TTextFile::NoHandle)
+            closeFile(FHandle);
+        FHandle = handle;
+    }
 
 private:
     TFileHandle FHandle;
 };
 
+// Where a text file writes in a test, and every byte that reached it so far.
+class Sink
+{
+public:
+    virtual ~Sink() = default;
+    virtual TFileHandle handle() const = 0;
+    virtual std::string contents() = 0;
+};
+
 // A new empty file in the temporary folder, open for writing; removed when it goes.
-class ScratchFile
+class ScratchFile : public Sink
 {
 public:
     ScratchFile()
@@ -123,19 +175,16 @@ public:
           FHandle(openFile(FPath, Access::Write, true))
     {
     }
-    ~ScratchFile()
+    ~ScratchFile() override
     {
-        closeFile(FHandle);
+        FHandle.reset();
         std::error_code ignored;
         fs::remove(FPath, ignored);
     }
-    ScratchFile(const ScratchFile &) = delete;
-    ScratchFile &operator=(const ScratchFile &) = delete;
 
-    TFileHandle handle() const { return FHandle; }
+    TFileHandle handle() const override { return FHandle.get(); }
     const fs::path &path() const { return FPath; }
-    // Every byte that reached the file so far.
-    std::string contents() const
+    std::string contents() override
     {
         std::ifstream in(FPath, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -144,101 +193,71 @@ public:
 private:
     static inline int count = 0;
     fs::path FPath;
-    TFileHandle FHandle;
+    OwnHandle FHandle;
 };
 
-#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
-
-// How a process ended ("exit N" or "signal N"), and what it wrote on its standard output and
-// error.
-struct Ending
+// A pipe, written at one end and read back here at the other.
+class Pipe : public Sink
 {
-    std::string outcome;
-    std::string output;
-};
-
-constexpr const char *PendingLineMode = "--pending-line-then-end";
-
-// The path this program was started by, as main was given it.
-const char *ThisProgram = nullptr;
-
-// Runs this program again in the mode that main knows as mode, with handle as its descriptor 0
-// and a scratch file as its standard output and error; gives how it ended, waiting at most 30 s.
-Ending runHelper(const char *mode, TFileHandle handle)
-{
-    const ScratchFile output;
-    const int out = static_cast<int>(output.handle());
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, static_cast<int>(handle), 0);
-    posix_spawn_file_actions_adddup2(&actions, out, 1);
-    posix_spawn_file_actions_adddup2(&actions, out, 2);
-    std::string program = ThisProgram, modeWord = mode;
-    char *argv[] = {program.data(), modeWord.data(), nullptr};
-    pid_t child = 0;
-    const int started = posix_spawn(&child, ThisProgram, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0)
-        return {"not started", {}};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int status = 0;
-    while (waitpid(child, &status, WNOHANG) != child) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return {"still running after 30 s", output.contents()};
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return {WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
-                              : "signal " + std::to_string(WTERMSIG(status)),
-            output.contents()};
-}
-
-// The helper mode PendingLineMode: a line still in the buffer of a file on descriptor 0 when
-// the file goes, and the process ends as usual; 2 when the line did not wait in the buffer.
-int pendingLineThenEnd()
-{
-    std::size_t pending = 0;
+public:
+    Pipe()
     {
-        TTextFile text(0);
-        WriteLn(text, "La liste est vide !");
-        pending = text.Pending();
+        const auto [read, write] = openPipe();
+        FRead.reset(read);
+        FWrite.reset(write);
     }
-    return pending == Notice.size() ? 0 : 2;
+    TFileHandle handle() const override { return FWrite.get(); }
+    std::string contents() override { return FSeen += readAvailable(FRead.get()); }
+    // Its reading end closed, so that a write there breaks.
+    void closeRead() { FRead.reset(); }
+
+private:
+    OwnHandle FRead;
+    OwnHandle FWrite;
+    std::string FSeen;
+};
+
+std::unique_ptr<Sink> newScratchFile()
+{
+    return std::make_unique<ScratchFile>();
 }
 
-#endif
+std::unique_ptr<Sink> newPipe()
+{
+    return std::make_unique<Pipe>();
+}
+
+} // namespace
 
 // Numbers and errors.
 
-struct IntToStrRow
+TEST_CASE("IntToStr writes the digits with a minus sign and no grouping")
 {
-    const char *tag;
-    std::int32_t value;
-    std::string text;
-};
-
-const IntToStrRow intToStrRows[] = {
-    {"zero", 0, "0"},
-    {"no grouping", 1234567, "1234567"},
-    {"minus sign", -746, "-746"},
-    {"smallest", std::numeric_limits<std::int32_t>::min(), "-2147483648"},
-    {"largest", std::numeric_limits<std::int32_t>::max(), "2147483647"},
-};
-
-void intToStr()
-{
-    forEachRow(intToStrRows, [](const IntToStrRow &r) { COMPARE(IntToStr(r.value), r.text); });
+    const struct
+    {
+        std::string tag;
+        std::int32_t value;
+        std::string text;
+    } rows[] = {
+        {"zero", 0, "0"},
+        {"no grouping", 1234567, "1234567"},
+        {"minus sign", -746, "-746"},
+        {"smallest", std::numeric_limits<std::int32_t>::min(), "-2147483648"},
+        {"largest", std::numeric_limits<std::int32_t>::max(), "2147483647"},
+    };
+    for (const auto &r : rows) {
+        CAPTURE(r.tag);
+        CHECK(IntToStr(r.value) == r.text);
+    }
 }
 
-void inOutErrorCarriesItsCode()
+TEST_CASE("EInOutError carries its code")
 {
     try {
         throw EInOutError(105);
     } catch (const Exception &e) {
-        COMPARE(e.Message(), std::string("Erreur E/S 105"));
-        COMPARE(dynamic_cast<const EInOutError &>(e).ErrorCode(), 105);
+        CHECK(e.Message() == "Erreur E/S 105");
+        CHECK(dynamic_cast<const EInOutError &>(e).ErrorCode() == 105);
     }
 }
 
@@ -246,55 +265,60 @@ void inOutErrorCarriesItsCode()
 
 struct TextRow
 {
-    const char *tag;
+    std::string tag;
     std::string input;
     std::string output;
 };
 
-const TextRow errorBoxTextRows[] = {
-    {"letter gets a period", "Indice hors limite", "Indice hors limite."},
-    {"digit gets a period", "Erreur E/S 105", "Erreur E/S 105."},
-    {"slash sorts after the period", "a/", "a/."},
-    {"accented last letter", "Insérer é", "Insérer é."},
-    {"exclamation mark kept", "La liste est vide !", "La liste est vide !"},
-    {"blank kept", "fin ", "fin "},
-    {"period kept", "fin.", "fin."},
-    {"hyphen sorts before the period", "a-", "a-"},
-    {"comma kept", "a,", "a,"},
-    {"empty stays empty", "", ""},
-};
-
-void errorBoxText()
+TEST_CASE("the error box's text ends with a period after a letter or a digit")
 {
-    forEachRow(errorBoxTextRows,
-               [](const TextRow &r) { COMPARE(ErrorBoxText(r.input), r.output); });
+    const TextRow rows[] = {
+        {"letter gets a period", "Indice hors limite", "Indice hors limite."},
+        {"digit gets a period", "Erreur E/S 105", "Erreur E/S 105."},
+        {"slash sorts after the period", "a/", "a/."},
+        {"accented last letter", "Insérer é", "Insérer é."},
+        {"exclamation mark kept", "La liste est vide !", "La liste est vide !"},
+        {"blank kept", "fin ", "fin "},
+        {"period kept", "fin.", "fin."},
+        {"hyphen sorts before the period", "a-", "a-"},
+        {"comma kept", "a,", "a,"},
+        {"empty stays empty", "", ""},
+    };
+    for (const TextRow &r : rows) {
+        CAPTURE(r.tag);
+        CHECK(ErrorBoxText(r.input) == r.output);
+    }
 }
 
-const TextRow titleRows[] = {
-    {"plain name", "listes", "listes"},
-    {"folder and extension", "/usr/bin/LISTES.bin", "Listes"},
-    {"cut at the first period", "MON.PROG.V2", "Mon"},
-    {"first letter kept as it is", "lISTES", "listes"},
-    {"period in the folder", "/opt/a.b/Prog", "Prog"},
-    {"accented capitals", "ÉCOLE.exe", "École"},
-    {"name that starts with a period", ".listes", ""},
-#ifdef _WIN32
-    {"backslashes separate folders", "C:\\Program Files\\Listes\\LISTES.EXE", "Listes"},
-    {"slashes separate folders too", "C:/Program Files/Listes/LISTES.EXE", "Listes"},
-    {"both in one path", "C:\\a.b/c\\PROG.EXE", "Prog"},
-    {"network share", "\\\\serveur\\partage\\LISTES.EXE", "Listes"},
-#else
-    {"backslash is part of a name", "C:\\Program Files\\Listes\\LISTES.EXE",
-     "C:\\program files\\listes\\listes"},
-#endif
-};
-
-void title()
+TEST_CASE("the title is the program's name without folder or extension, capitalised")
 {
-    forEachRow(titleRows, [](const TextRow &r) { COMPARE(ExeNameToTitle(r.input), r.output); });
+    const TextRow rows[] = {
+        {"plain name", "listes", "listes"},
+        {"folder and extension", "/usr/bin/LISTES.bin", "Listes"},
+        {"cut at the first period", "MON.PROG.V2", "Mon"},
+        {"first letter kept as it is", "lISTES", "listes"},
+        {"period in the folder", "/opt/a.b/Prog", "Prog"},
+        {"accented capitals", "ÉCOLE.exe", "École"},
+        {"name that starts with a period", ".listes", ""},
+#ifdef _WIN32
+        {"backslashes separate folders", "C:\\Program Files\\Listes\\LISTES.EXE", "Listes"},
+        {"slashes separate folders too", "C:/Program Files/Listes/LISTES.EXE", "Listes"},
+        {"both in one path", "C:\\a.b/c\\PROG.EXE", "Prog"},
+        {"network share", "\\\\serveur\\partage\\LISTES.EXE", "Listes"},
+#else
+        {"backslash is part of a name", "C:\\Program Files\\Listes\\LISTES.EXE",
+         "C:\\program files\\listes\\listes"},
+#endif
+    };
+    for (const TextRow &r : rows) {
+        CAPTURE(r.tag);
+        CHECK(ExeNameToTitle(r.input) == r.output);
+    }
 }
 
 // The application object: its forms and the errors it reports.
+
+namespace {
 
 // A form that counts the living ones.
 class CountedForm : public TObject
@@ -328,50 +352,54 @@ struct TestApplication
     TApplication application{1, argv};
 };
 
-void firstFormIsTheMainFormAndTheFormsAreOwned()
+} // namespace
+
+TEST_CASE("the first form is the main form, and the forms are owned")
 {
     {
         TestApplication test;
-        COMPARE(Application, &test.application);
-        COMPARE(test.application.MainFormOrNull(), static_cast<TObject *>(nullptr));
+        CHECK(Application == &test.application);
+        CHECK(test.application.MainFormOrNull() == nullptr);
         CountedForm *first = nullptr;
         CountedForm *second = nullptr;
         test.application.CreateForm(first);
         test.application.CreateForm(second);
-        CHECK(first != nullptr && second != nullptr && first != second);
-        COMPARE(test.application.MainFormOrNull(), static_cast<TObject *>(first));
-        COMPARE(test.application.MainForm(), static_cast<TForm *>(nullptr)); // not a TForm
-        COMPARE(CountedForm::alive, 2);
+        REQUIRE(first != nullptr);
+        REQUIRE(second != nullptr);
+        CHECK(first != second);
+        CHECK(test.application.MainFormOrNull() == first);
+        CHECK(test.application.MainForm() == nullptr); // not a TForm
+        CHECK(CountedForm::alive == 2);
     }
-    COMPARE(CountedForm::alive, 0);
-    COMPARE(Application, static_cast<TApplication *>(nullptr));
+    CHECK(CountedForm::alive == 0);
+    CHECK(Application == nullptr);
 
     TFormList forms;
     std::vector<std::string> refused;
     addForm<CountedForm>(forms, refused);
     forms.Clear();
-    COMPARE(CountedForm::alive, 0);
-    COMPARE(forms.Main(), static_cast<TObject *>(nullptr));
+    CHECK(CountedForm::alive == 0);
+    CHECK(forms.Main() == nullptr);
     CountedForm *next = addForm<CountedForm>(forms, refused);
-    COMPARE(forms.Main(), static_cast<TObject *>(next));
+    CHECK(forms.Main() == next);
 }
 
-void formThatThrowsIsReportedAndNotKept()
+TEST_CASE("a form that throws is reported and not kept")
 {
     TFormList forms;
     std::vector<std::string> refused;
-    COMPARE(addForm<RefusedForm>(forms, refused), static_cast<RefusedForm *>(nullptr));
-    COMPARE(refused.size(), std::size_t(1));
-    COMPARE(refused[0], std::string("Fenêtre refusée"));
-    COMPARE(forms.Main(), static_cast<TObject *>(nullptr));
+    CHECK(addForm<RefusedForm>(forms, refused) == nullptr);
+    REQUIRE(refused.size() == 1);
+    CHECK(refused[0] == "Fenêtre refusée");
+    CHECK(forms.Main() == nullptr);
 
     CountedForm *made = addForm<CountedForm>(forms, refused);
-    COMPARE(forms.Main(), static_cast<TObject *>(made));
-    COMPARE(refused.size(), std::size_t(1));
+    CHECK(forms.Main() == made);
+    CHECK(refused.size() == 1);
 }
 
 // Without OnException the error box shows it: tst_errordisplay and the end-to-end suites.
-void escapedErrorGoesToOnException()
+TEST_CASE("an escaped error goes to OnException with its sender")
 {
     TestApplication test;
     TObject sender;
@@ -382,78 +410,89 @@ void escapedErrorGoesToOnException()
         seen.push_back(E.Message());
     };
     GuardedCall(&sender, [] { throw Exception("La liste est vide"); });
-    COMPARE(seenSender, &sender);
-    COMPARE(seen.size(), std::size_t(1));
-    COMPARE(seen[0], std::string("La liste est vide"));
+    CHECK(seenSender == &sender);
+    REQUIRE(seen.size() == 1);
+    CHECK(seen[0] == "La liste est vide");
     test.application.HandleException(nullptr, Exception("Indice hors limite"));
-    COMPARE(seenSender, static_cast<TObject *>(nullptr));
-    COMPARE(seen.size(), std::size_t(2));
-    COMPARE(seen[1], std::string("Indice hors limite"));
+    CHECK(seenSender == nullptr);
+    REQUIRE(seen.size() == 2);
+    CHECK(seen[1] == "Indice hors limite");
 }
 
-// The text stream on a file of the system.
+// The text stream on the files and pipes of the system.
 
-void fileGetsWholeBuffers()
+TEST_CASE("a file or a pipe gets whole buffers of 128 bytes, and the rest when it goes")
 {
-    ScratchFile file;
-    CHECK(file.handle() != TTextFile::NoHandle);
+    const struct
     {
-        TTextFile text(file.handle());
-        for (int i = 0; i < 6; ++i)
+        std::string tag;
+        std::unique_ptr<Sink> (*make)();
+    } rows[] = {{"file", newScratchFile}, {"pipe", newPipe}};
+    for (const auto &r : rows) {
+        CAPTURE(r.tag);
+        const auto sink = r.make();
+        REQUIRE(sink->handle() != TTextFile::NoHandle);
+        {
+            TTextFile text(sink->handle());
+            for (int i = 0; i < 6; ++i)
+                WriteLn(text, "La liste est vide !");
+            CHECK(sink->contents() == ""); // 126 bytes wait in the buffer
             WriteLn(text, "La liste est vide !");
-        COMPARE(file.contents(), std::string()); // 126 bytes wait in the buffer
-        WriteLn(text, "La liste est vide !");
-        COMPARE(file.contents().size(), std::size_t(128));
-        COMPARE(text.Pending(), 7 * Notice.size() - 128);
+            CHECK(sink->contents().size() == 128);
+            CHECK(text.Pending() == 19);
+        }
+        std::string seven;
+        for (int i = 0; i < 7; ++i)
+            seven += Notice;
+        CHECK(sink->contents() == seven);
     }
-    std::string seven;
-    for (int i = 0; i < 7; ++i)
-        seven += Notice;
-    COMPARE(file.contents(), seven); // the rest when the file goes
 }
 
-void longWriteGoesOutInWholeBuffers()
+TEST_CASE("a long write goes out in whole buffers")
 {
     ScratchFile file;
     TTextFile text(file.handle());
     const std::string line(300, 'x');
     text.Write(line);
-    COMPARE(file.contents(), line.substr(0, 256));
-    COMPARE(text.Pending(), std::size_t(44));
+    CHECK(file.contents() == line.substr(0, 256));
+    CHECK(text.Pending() == 44);
 }
 
-void flushWritesWhatWaits()
+TEST_CASE("Flush writes what waits, as it is, accents and CR LF")
 {
     ScratchFile file;
     TTextFile text(file.handle());
     WriteLn(text, "Insérer é");
-    COMPARE(file.contents(), std::string());
+    CHECK(file.contents() == "");
     text.Flush();
-    COMPARE(file.contents(), std::string("Insérer é\r\n")); // as they are, accents and CR LF
-    COMPARE(text.Pending(), std::size_t(0));
+    CHECK(file.contents() == "Insérer é\r\n");
+    CHECK(text.Pending() == 0);
     text.Flush();
-    COMPARE(file.contents(), std::string("Insérer é\r\n"));
+    CHECK(file.contents() == "Insérer é\r\n");
 }
 
-void noHandleFailsWith105EveryTime()
+TEST_CASE("a file without a handle fails with 105 every time")
 {
     TTextFile text(TTextFile::NoHandle);
-    COMPARE(ioError([&] { WriteLn(text, "La liste est vide !"); }), 105);
-    COMPARE(ioError([&] { WriteLn(text, "La liste est vide !"); }), 105);
-    COMPARE(text.Pending(), std::size_t(0));
+    CHECK(ioError([&] { WriteLn(text, "La liste est vide !"); }) == 105);
+    CHECK(ioError([&] { WriteLn(text, "La liste est vide !"); }) == 105);
+    CHECK(text.Pending() == 0);
 }
+
+namespace {
 
 // A handle that takes no write, and the error code that the system gives for it.
 struct UnwritableRow
 {
-    const char *tag;
-    TFileHandle (*open)(const ScratchFile &);
+    std::string tag;
+    TFileHandle (*open)(Sink &); // a handle of its own, or the sink's
     int error;
+    bool own = true;
 };
 
-TFileHandle readOnly(const ScratchFile &file)
+TFileHandle readOnly(Sink &file)
 {
-    return openFile(file.path(), Access::Read);
+    return openFile(static_cast<ScratchFile &>(file).path(), Access::Read);
 }
 
 const UnwritableRow unwritableRows[] = {
@@ -461,58 +500,80 @@ const UnwritableRow unwritableRows[] = {
     {"handle opened for reading", readOnly, ERROR_ACCESS_DENIED},
 #else
     {"descriptor opened for reading", readOnly, EBADF},
-    {"full device", [](const ScratchFile &) { return openFile("/dev/full", Access::Write); },
-     ENOSPC},
+    {"full device", [](Sink &) { return openFile("/dev/full", Access::Write); }, ENOSPC},
+#ifndef __EMSCRIPTEN__
+    {"pipe whose reading end is closed",
+     [](Sink &pipe) {
+         static_cast<Pipe &>(pipe).closeRead();
+         return pipe.handle();
+     },
+     EPIPE, false},
+#endif
 #endif
 };
 
-void writeFailureGivesTheSystemsCode()
+// The sink that row opens its handle on.
+std::unique_ptr<Sink> sinkFor(const UnwritableRow &row)
 {
-    forEachRow(unwritableRows, [](const UnwritableRow &r) {
-        ScratchFile file;
-        const OwnHandle handle(r.open(file));
-        CHECK(handle.get() != TTextFile::NoHandle);
-        TTextFile text(handle.get());
-        COMPARE(ioError([&] { text.Write(std::string(128, 'x')); }), r.error);
-        COMPARE(text.Pending(), std::size_t(0)); // what could not be delivered is dropped
-        COMPARE(ioError([&] { WriteLn(text, "La liste est vide !"); }), 0); // buffered again
-        COMPARE(ioError([&] { text.Flush(); }), r.error);
-    });
+    return row.own ? newScratchFile() : newPipe();
 }
 
-void failedFlushOnDestructionIsSilent()
+} // namespace
+
+TEST_CASE("a write that fails gives the system's code and drops what it could not deliver")
 {
-    forEachRow(unwritableRows, [](const UnwritableRow &r) {
-        ScratchFile file;
-        const OwnHandle handle(r.open(file));
-        CHECK(handle.get() != TTextFile::NoHandle);
-#if defined(_WIN32) || defined(__EMSCRIPTEN__)
-        // Here in this process, where a failure leaving the destructor would end the suite.
-        TTextFile text(handle.get());
+    ClaimStandardHandles(); // as the program starts: a broken pipe is an error, not a signal
+    for (const UnwritableRow &r : unwritableRows) {
+        CAPTURE(r.tag);
+        const auto sink = sinkFor(r);
+        OwnHandle own;
+        const TFileHandle handle = r.open(*sink);
+        if (r.own)
+            own.reset(handle);
+        REQUIRE(handle != TTextFile::NoHandle);
+        TTextFile text(handle);
+        for (int i = 0; i < 6; ++i)
+            WriteLn(text, "La liste est vide !"); // still in the buffer
+        CHECK(ioError([&] { WriteLn(text, "La liste est vide !"); }) == r.error);
+        CHECK(text.Pending() == 0); // what could not be delivered is dropped
+        CHECK(ioError([&] { WriteLn(text, "La liste est vide !"); }) == 0); // buffered again
+        CHECK(ioError([&] { text.Flush(); }) == r.error);
+    }
+}
+
+// A failure leaving the destructor would end this suite; at the end of a process, with the
+// standard output on a full device, tst_textout.
+TEST_CASE("a file that fails to flush as it goes says nothing")
+{
+    ClaimStandardHandles();
+    for (const UnwritableRow &r : unwritableRows) {
+        CAPTURE(r.tag);
+        const auto sink = sinkFor(r);
+        OwnHandle own;
+        const TFileHandle handle = r.open(*sink);
+        if (r.own)
+            own.reset(handle);
+        REQUIRE(handle != TTextFile::NoHandle);
+        TTextFile text(handle);
         WriteLn(text, "La liste est vide !");
-        COMPARE(text.Pending(), Notice.size());
-#else
-        const Ending ending = runHelper(PendingLineMode, handle.get());
-        COMPARE(ending.outcome, std::string("exit 0"));
-        COMPARE(ending.output, std::string());
-#endif
-    });
+        CHECK(text.Pending() == 21);
+    }
 }
 
 #ifdef _WIN32
 
-void deviceGetsEachLineAtOnce()
+TEST_CASE("a device gets each line at once")
 {
     const OwnHandle device(openFile(L"NUL", Access::Write));
-    CHECK(device.get() != TTextFile::NoHandle);
+    REQUIRE(device.get() != TTextFile::NoHandle);
     TTextFile text(device.get());
     WriteLn(text, "La liste est vide !");
-    COMPARE(text.Pending(), std::size_t(0));
+    CHECK(text.Pending() == 0);
 }
 
 // The standard output is asked of the system at each opening, so that a write that found none
 // is tried again at the next.
-void standardOutputIsAskedForAtEachOpening()
+TEST_CASE("the standard output is asked for at each opening")
 {
     struct Restore
     {
@@ -523,46 +584,15 @@ void standardOutputIsAskedForAtEachOpening()
     TTextFile text(TTextFile::StandardOutput{});
 
     SetStdHandle(STD_OUTPUT_HANDLE, nullptr);
-    COMPARE(ioError([&] { WriteLn(text, "La liste est vide !"); }), 105);
+    CHECK(ioError([&] { WriteLn(text, "La liste est vide !"); }) == 105);
     SetStdHandle(STD_OUTPUT_HANDLE, INVALID_HANDLE_VALUE);
-    COMPARE(ioError([&] { WriteLn(text, "La liste est vide !"); }), 105);
-    COMPARE(text.Pending(), std::size_t(0));
+    CHECK(ioError([&] { WriteLn(text, "La liste est vide !"); }) == 105);
+    CHECK(text.Pending() == 0);
 
     SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(file.handle()));
-    COMPARE(ioError([&] { WriteLn(text, "La liste est vide !"); }), 0);
-    COMPARE(ioError([&] { text.Flush(); }), 0);
-    COMPARE(file.contents(), Notice);
+    CHECK(ioError([&] { WriteLn(text, "La liste est vide !"); }) == 0);
+    CHECK(ioError([&] { text.Flush(); }) == 0);
+    CHECK(file.contents() == Notice);
 }
 
 #endif
-
-} // namespace
-
-int main(int argc, char *argv[])
-{
-#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
-    ThisProgram = argv[0];
-    if (argc == 2 && std::string_view(argv[1]) == PendingLineMode)
-        return pendingLineThenEnd();
-#endif
-    return runCases(argc, argv,
-                    {
-                        CASE(intToStr),
-                        CASE(inOutErrorCarriesItsCode),
-                        CASE(errorBoxText),
-                        CASE(title),
-                        CASE(firstFormIsTheMainFormAndTheFormsAreOwned),
-                        CASE(formThatThrowsIsReportedAndNotKept),
-                        CASE(escapedErrorGoesToOnException),
-                        CASE(fileGetsWholeBuffers),
-                        CASE(longWriteGoesOutInWholeBuffers),
-                        CASE(flushWritesWhatWaits),
-                        CASE(noHandleFailsWith105EveryTime),
-                        CASE(writeFailureGivesTheSystemsCode),
-                        CASE(failedFlushOnDestructionIsSilent),
-#ifdef _WIN32
-                        CASE(deviceGetsEachLineAtOnce),
-                        CASE(standardOutputIsAskedForAtEachOpening),
-#endif
-                    });
-}

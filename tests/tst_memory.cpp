@@ -1,15 +1,17 @@
 // The page's reading of the program's memory, on the web build under Node.js: a list built here
 // with the list module, read back through the very script that the page's view uses
-// (platform/web/memory.js), and the record of allocations and releases that the view marks
+// (web/memory.js), and the record of allocations and releases that the view marks
 // new and released cells from.
 
 #include "Chaines.h"
-#include "Check.h"
 #include "Memory.h"
 #include "SysUtils.h"
 #include "Unit1.h"
 
 #include <emscripten/emscripten.h>
+
+#define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
+#include <doctest.h>
 
 #include <algorithm>
 #include <array>
@@ -98,8 +100,8 @@ Record take()
     std::uint32_t dropped = 0;
     Record record;
     record.count = takeRecord(triples, 16, &dropped);
-    COMPARE(dropped, 0u);
-    CHECK(record.count <= 16);
+    CHECK(dropped == 0u);
+    REQUIRE(record.count <= 16);
     for (int i = 0; i < record.count; ++i) {
         const std::uint32_t *triple = triples + 3 * i;
         CHECK(triple[1] != 2); // no allocation has a value
@@ -121,19 +123,24 @@ void empty()
         Supprimer(Liste, 0);
 }
 
-void layoutComesFromTheProgram()
+} // namespace
+
+// A cell on wasm32: the value, then the 4-byte address of the next cell.
+TEST_CASE("the layout comes from the program")
 {
     std::uint32_t out[5] = {};
     readBack(out, 0);
-    COMPARE(out[0], address(&Liste));
-    COMPARE(out[1], std::uint32_t{offsetof(TCellule, Valeur)});
-    COMPARE(out[2], std::uint32_t{offsetof(TCellule, Suivant)});
-    COMPARE(out[3], std::uint32_t{sizeof(TCellule)});
+    CHECK(out[0] == address(&Liste));
+    CHECK(out[1] == 0u);
+    CHECK(out[2] == 4u);
+    CHECK(out[3] == 8u);
 }
+
+namespace {
 
 struct ChainRow
 {
-    const char *tag;
+    std::string tag;
     std::vector<std::int32_t> values;
 };
 
@@ -145,30 +152,33 @@ const ChainRow chains[] = {
      {std::numeric_limits<std::int32_t>::min(), -1, 0, std::numeric_limits<std::int32_t>::max()}},
 };
 
-void chainReadBackFromMemory()
+} // namespace
+
+TEST_CASE("a chain is read back from memory, cell by cell")
 {
-    forEachRow(chains, [](const ChainRow &row) {
+    for (const ChainRow &row : chains) {
+        CAPTURE(row.tag);
         empty();
         for (std::size_t i = 0; i < row.values.size(); ++i)
             Inserer(Liste, static_cast<std::int32_t>(i), row.values[i]);
         std::vector<std::uint32_t> out(5 + 3 * 16);
         const int count = readBack(out.data(), 16);
-        COMPARE(count, static_cast<int>(row.values.size()));
-        COMPARE(out[4], address(Liste));
+        CHECK(count == static_cast<int>(row.values.size()));
+        CHECK(out[4] == address(Liste));
         int i = 0;
         for (const TCellule *cell = Liste; cell != nullptr; cell = cell->Suivant, ++i) {
-            COMPARE(out[5 + 3 * i], address(cell));
-            COMPARE(static_cast<std::int32_t>(out[6 + 3 * i]), cell->Valeur);
-            COMPARE(out[7 + 3 * i], address(cell->Suivant));
+            CHECK(out[5 + 3 * i] == address(cell));
+            CHECK(static_cast<std::int32_t>(out[6 + 3 * i]) == cell->Valeur);
+            CHECK(out[7 + 3 * i] == address(cell->Suivant));
         }
         empty();
-    });
+    }
 }
 
 // Allocations and releases come in the order of the calls, and only cell-sized blocks are
 // recorded as allocations; a release has the value that the cell held; taking the record
 // empties it.
-void recordInOrder()
+TEST_CASE("allocations and releases are recorded in order")
 {
     empty();
     forget();
@@ -176,20 +186,20 @@ void recordInOrder()
     Inserer(Liste, 1, 2);
     const std::uint32_t first = address(Liste);
     const std::uint32_t second = address(Liste->Suivant);
-    COMPARE(take(), (Record{{first, false}, {second, false}}));
-    COMPARE(take(), Record{});
+    CHECK(take() == (Record{{first, false}, {second, false}}));
+    CHECK(take() == Record{});
 
     // The replacement before the old cell goes.
     Modifier(Liste, 2);
     const std::uint32_t square = address(Liste->Suivant);
-    COMPARE(take(), (Record{{square, false}, {second, true, 2}}));
+    CHECK(take() == (Record{{square, false}, {second, true, 2}}));
 
     // A cell allocated and released before the record is taken, never read: its value is
     // recorded with its release.
     Inserer(Liste, 0, -7);
     const std::uint32_t brief = address(Liste);
     Supprimer(Liste, 0);
-    COMPARE(take(), (Record{{brief, false}, {brief, true, -7}}));
+    CHECK(take() == (Record{{brief, false}, {brief, true, -7}}));
 
     // A refusal allocates its message, which is no cell.
     try {
@@ -198,15 +208,15 @@ void recordInOrder()
     }
     const Record refused = take();
     for (int i = 0; i < refused.count; ++i)
-        CHECK(refused.entries[i].released ||
-              (refused.entries[i].address != first && refused.entries[i].address != square));
+        CHECK((refused.entries[i].released ||
+               (refused.entries[i].address != first && refused.entries[i].address != square)));
     empty();
     forget();
 }
 
 // A cell released and the next one allocated at the same address: the record has both, in
 // order, which no comparison of the addresses before and after could tell.
-void reusedAddressIsReleasedThenNew()
+TEST_CASE("a reused address is released, then new")
 {
     empty();
     Inserer(Liste, 0, 1);
@@ -216,18 +226,18 @@ void reusedAddressIsReleasedThenNew()
     forget();
     Supprimer(Liste, 1);
     Inserer(Liste, 1, 36);
-    COMPARE(address(Liste->Suivant), freed);
-    COMPARE(take(), (Record{{freed, true, 6}, {freed, false}}));
+    CHECK(address(Liste->Suivant) == freed);
+    CHECK(take() == (Record{{freed, true, 6}, {freed, false}}));
     std::uint32_t out[5 + 3 * 3];
-    COMPARE(readBack(out, 3), 3);
-    COMPARE(out[5 + 3], freed);
-    COMPARE(static_cast<std::int32_t>(out[6 + 3]), 36);
+    CHECK(readBack(out, 3) == 3);
+    CHECK(out[5 + 3] == freed);
+    CHECK(static_cast<std::int32_t>(out[6 + 3]) == 36);
     empty();
 }
 
 // A burst longer than the record's first room, as 2,000 Ajouter in one script loop make: the
 // record grows, drops nothing and keeps every entry in order.
-void recordGrowsThroughABurst()
+TEST_CASE("the record grows through a burst")
 {
     const std::size_t first = listes_memory_record()->capacity;
     const std::size_t pairs = first + 3;
@@ -242,28 +252,14 @@ void recordGrowsThroughABurst()
     }
     std::vector<std::uint32_t> triples(3 * 2 * pairs + 3);
     std::uint32_t dropped = 0;
-    COMPARE(takeRecord(triples.data(), static_cast<int>(2 * pairs + 1), &dropped),
-            static_cast<int>(2 * pairs));
-    COMPARE(dropped, 0u);
+    CHECK(takeRecord(triples.data(), static_cast<int>(2 * pairs + 1), &dropped) ==
+          static_cast<int>(2 * pairs));
+    CHECK(dropped == 0u);
     for (std::size_t i = 0; i < pairs; ++i) {
-        COMPARE(triples[6 * i], blocks[i]);
-        COMPARE(triples[6 * i + 1], 0u);
-        COMPARE(triples[6 * i + 3], blocks[i]);
-        COMPARE(triples[6 * i + 4], 3u);
+        CHECK(triples[6 * i] == blocks[i]);
+        CHECK(triples[6 * i + 1] == 0u);
+        CHECK(triples[6 * i + 3] == blocks[i]);
+        CHECK(triples[6 * i + 4] == 3u);
     }
-    COMPARE(take(), Record{});
-}
-
-} // namespace
-
-int main(int argc, char *argv[])
-{
-    return runCases(argc, argv,
-                    {
-                        CASE(layoutComesFromTheProgram),
-                        CASE(chainReadBackFromMemory),
-                        CASE(recordInOrder),
-                        CASE(reusedAddressIsReleasedThenNew),
-                        CASE(recordGrowsThroughABurst),
-                    });
+    CHECK(take() == Record{});
 }

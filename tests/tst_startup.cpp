@@ -1,3 +1,4 @@
+#include "Application.h"
 #include "ChildProcess.h"
 #include "Forms.h"
 

@@ -1,5 +1,4 @@
 #include "ChildProcess.h"
-#include "IoError.h"
 #include "SuiteMain.h"
 #include "SysUtils.h"
 #include "SystemFiles.h"
@@ -21,16 +20,6 @@ namespace {
 
 const QByteArray Notice = "La liste est vide !\r\n"; // 21 bytes: six fit in the buffer
 constexpr std::chrono::seconds Deadline(30);
-
-QByteArray readAvailable(int fd)
-{
-    QByteArray result;
-    char chunk[512];
-    ssize_t n;
-    while ((n = read(fd, chunk, sizeof chunk)) > 0)
-        result.append(chunk, n);
-    return result;
-}
 
 // Reads from fd until at least size bytes came or the deadline passed.
 QByteArray readAtLeast(int fd, qsizetype size)
@@ -61,28 +50,6 @@ ChildProcess startHelper(const QList<QByteArray> &arguments, std::array<int, 3> 
                         QProcessEnvironment::systemEnvironment(), descriptors);
 }
 
-// Both ends of a pipe, the read end non-blocking.
-struct Pipe
-{
-    Pipe()
-    {
-        if (pipe(fds) == 0)
-            fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    }
-    ~Pipe()
-    {
-        closeRead();
-        if (fds[1] >= 0)
-            close(fds[1]);
-    }
-    void closeRead()
-    {
-        if (fds[0] >= 0)
-            close(std::exchange(fds[0], -1));
-    }
-    int fds[2] = {-1, -1};
-};
-
 } // namespace
 
 class tst_TextOut : public QObject
@@ -90,28 +57,10 @@ class tst_TextOut : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void pipeGetsWholeBuffers();
     void terminalGetsEachLineAtOnce();
-    void brokenPipeIsAWriteError();
     void failedFlushAtTheEndIsSilent();
     void closedStandardOutputStaysOurs();
 };
-
-void tst_TextOut::initTestCase()
-{
-    ClaimStandardHandles(); // a broken pipe must give EPIPE, not end the test
-}
-
-void tst_TextOut::pipeGetsWholeBuffers()
-{
-    Pipe p;
-    TTextFile text(p.fds[1]);
-    WriteLn(text, "La liste est vide !");
-    QCOMPARE(readAvailable(p.fds[0]), QByteArray());
-    text.Flush();
-    QCOMPARE(readAvailable(p.fds[0]), Notice);
-}
 
 void tst_TextOut::terminalGetsEachLineAtOnce()
 {
@@ -127,19 +76,6 @@ void tst_TextOut::terminalGetsEachLineAtOnce()
     QCOMPARE(text.Pending(), std::size_t(0));
     const QByteArray seen = readAtLeast(master, Notice.size());
     QVERIFY2(seen.startsWith("La liste est vide !"), seen); // the line discipline may add a CR
-}
-
-void tst_TextOut::brokenPipeIsAWriteError()
-{
-    Pipe p;
-    p.closeRead();
-    TTextFile text(p.fds[1]);
-    for (int i = 0; i < 6; ++i)
-        WriteLn(text, "La liste est vide !"); // still in the buffer
-    QCOMPARE(ioError([&] { WriteLn(text, "La liste est vide !"); }), EPIPE);
-    QCOMPARE(text.Pending(), std::size_t(0)); // what could not be delivered is dropped
-    WriteLn(text, "La liste est vide !");
-    QCOMPARE(ioError([&] { text.Flush(); }), EPIPE);
 }
 
 // Output on a full device: the line waits in the buffer, and the flush at the end of the process

@@ -1,13 +1,16 @@
 # Shared by ./run and ./test: installs the Debian packages that are missing and builds.
 # Sourced, not run.
 
-# What building and running the program needs.
-BUILD_PACKAGES=(g++ cmake ninja-build python3 qt6-base-dev qt6-qpa-plugins)
+# What building and running the program needs: rsvg-convert renders the icons, and doctest-dev
+# is the harness of the suites that need no toolkit, which every build makes.
+BUILD_PACKAGES=(g++ cmake ninja-build python3 qt6-base-dev qt6-qpa-plugins librsvg2-bin doctest-dev)
 # What the tests need on top, by concern.
 TEST_PACKAGES=(
     xvfb xauth fonts-dejavu-core # headless windows
     openbox xdotool wmctrl imagemagick x11-utils # end-to-end: window manager, input, screenshots
     dbus-daemon at-spi2-core python3 python3-pyatspi # end-to-end: reading the window back
+    weston qt6-wayland # end-to-end: the program under a Wayland compositor
+    qt6-translations-l10n # end-to-end: the toolkit's own words in French
     desktop-file-utils dpkg-dev file librsvg2-bin # installation: entry, icons, package
     lintian appstream man-db groff-base # Debian's checks of the package, AppStream data, manual pages
     devscripts # hardening-check: the program as hardened as Debian's own
@@ -18,23 +21,24 @@ TEST_PACKAGES=(
 # tools, the installer's and the MSI's makers, and Wine on a display of its own.
 WIN_PACKAGES=(
     g++-mingw-w64-x86-64-posix # the cross compiler, with windres, objdump and strip
-    imagemagick icoutils # the icon read back from listes.exe and compared with src/listes.xpm
+    librsvg2-bin imagemagick icoutils # the icon's images, made into listes.ico and read back
     nsis # the installer
     msitools wixl # the MSI: wixl makes it, msiinfo reads it back
+    nlohmann-json3-dev # the answers of the end-to-end tests' driver (listes_driver.exe)
     wine wine64 xvfb xdotool # the installer run under Wine: install, start, uninstall
     fonts-wine openbox x11-utils wmctrl # the end-to-end cases: MS Sans Serif, the window manager
 )
 # What the web build (build-web/) needs: emscripten, which runs its optimiser under Node.js,
-# and Python for tools/serve-web. What its tests need on top: Node.js for the suites, and
-# Chromium driven over its DevTools protocol from Python for the page.
-WEB_BUILD_PACKAGES=(emscripten nodejs cmake ninja-build python3)
+# Python for tools/serve-web, and doctest for its suites. What its tests need on top: Node.js
+# for the suites, and Chromium driven over its DevTools protocol from Python for the page.
+WEB_BUILD_PACKAGES=(emscripten nodejs cmake ninja-build python3 doctest-dev)
 WEB_PACKAGES=("${WEB_BUILD_PACKAGES[@]}" chromium python3-websocket)
 # What tools/fuzz needs on top: clang and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What tools/repeat --stress needs on top: a load on every core.
 STRESS_PACKAGES=(stress-ng)
 # What bench/run needs on top: Google Benchmark, and a display to time the start-up on.
-BENCH_PACKAGES=(libbenchmark-dev xvfb xdotool)
+BENCH_PACKAGES=(libbenchmark-dev xvfb xauth xdotool)
 
 # build/, which ./run starts and ./test checks first: GCC, with warnings as errors.
 MAIN_BUILD_OPTIONS=(-DCMAKE_CXX_COMPILER=g++ -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)

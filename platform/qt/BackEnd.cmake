@@ -13,6 +13,10 @@ target_sources(listes_core PRIVATE
     ${PROJECT_SOURCE_DIR}/platform/PosixFiles.h ${PROJECT_SOURCE_DIR}/platform/PosixFiles.cpp)
 set_target_properties(listes_core PROPERTIES AUTOMOC OFF AUTOUIC OFF)
 target_link_libraries(listes_core PUBLIC Qt6::Widgets)
+# The id of the desktop entry and of the AppStream data, which the window names as its own
+# (its Wayland app_id).
+set(LISTES_APP_ID org.example.listes)
+target_compile_definitions(listes_core PRIVATE LISTES_APP_ID="${LISTES_APP_ID}")
 qt_add_resources(listes_core resources PREFIX / BASE src FILES src/listes.xpm)
 
 # The program.

@@ -3,11 +3,19 @@
 #include "Native.h"
 #include "SysUtils.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTranslator>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -54,10 +62,31 @@ private:
             return;
         }
         const QString reason = self.FHeld.empty() ? text.section(u'\n', 0, 0) : self.FHeld[0].text;
-        std::fprintf(stderr, "%s : aucun affichage disponible (%s)\n", self.FProgramName.c_str(),
-                     qPrintable(reason));
+        if (WaylandDisplayNamed() && !WaylandPluginInstalled())
+            std::fprintf(stderr,
+                         "%s : affichage Wayland inutilisable sans le paquet qt6-wayland (%s)\n",
+                         self.FProgramName.c_str(), qPrintable(reason));
+        else
+            std::fprintf(stderr, "%s : aucun affichage disponible (%s)\n",
+                         self.FProgramName.c_str(), qPrintable(reason));
         std::fflush(stderr);
         std::_Exit(EXIT_FAILURE);
+    }
+
+    static bool WaylandDisplayNamed()
+    {
+        return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+               qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland";
+    }
+
+    static bool WaylandPluginInstalled()
+    {
+        const QStringList paths = QCoreApplication::libraryPaths();
+        return std::any_of(paths.begin(), paths.end(), [](const QString &path) {
+            return !QDir(path + QStringLiteral("/platforms"))
+                        .entryList({QStringLiteral("libqwayland*")}, QDir::Files)
+                        .isEmpty();
+        });
     }
 
     static inline StartupMessages *Current = nullptr;
@@ -65,6 +94,30 @@ private:
     QtMessageHandler FPrevious = nullptr;
     std::vector<Held> FHeld;
 };
+
+// A top-level window as screen readers know other programs' main windows and message boxes:
+// the form a frame, and a modal window with its modal state.
+class TWindowAccessible : public QAccessibleWidget
+{
+public:
+    TWindowAccessible(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.modal = widget()->isModal();
+        return state;
+    }
+};
+
+QAccessibleInterface *WindowAccessible(const QString &className, QObject *object)
+{
+    if (className == u"QWidget" && dynamic_cast<TFormWidget *>(object) != nullptr)
+        return new TWindowAccessible(static_cast<QWidget *>(object), QAccessible::Window);
+    if (className == u"QMessageBox")
+        return new TWindowAccessible(static_cast<QWidget *>(object), QAccessible::AlertMessage);
+    return nullptr;
+}
 
 } // namespace
 
@@ -80,8 +133,23 @@ TFormWidget::TFormWidget()
 
 void TFormWidget::SetOuterBounds(const TBounds &bounds)
 {
-    move(bounds.Left, bounds.Top);
-    resize(bounds.Width, bounds.Height);
+    QRect place(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+    // A window that its place, in the desktop's scaled pixels, would leave partly off the
+    // screen's work area moves onto it, its top-left corner first.
+    const QScreen *screen = QGuiApplication::screenAt(place.center());
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        QRect work = screen->availableGeometry();
+        // At a fractional scale the work area's far edges are rounded, maybe outwards.
+        if (const qreal ratio = screen->devicePixelRatio(); ratio != std::floor(ratio))
+            work.adjust(0, 0, -1, -1);
+        place.translate(
+            std::max(work.left() - place.left(), std::min(0, work.right() - place.right())),
+            std::max(work.top() - place.top(), std::min(0, work.bottom() - place.bottom())));
+    }
+    move(place.topLeft());
+    resize(place.size());
     FOuterSize = size();
 }
 
@@ -96,22 +164,15 @@ bool TFormWidget::event(QEvent *event)
         }
     }
     const bool result = QWidget::event(event);
-    switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::Move:
-    case QEvent::Resize:
-        // The layout gives the outer size; the frame is known only once the window manager
-        // has put one around the window.
-        if (!FOuterSizeApplied && FOuterSize.isValid() && windowHandle()) {
-            const QMargins frame = windowHandle()->frameMargins();
-            if (!frame.isNull()) {
-                FOuterSizeApplied = true;
-                resize(FOuterSize.shrunkBy(frame));
-            }
+    // The layout gives the outer size; the frame is known only once the window manager has
+    // put one around the window, or, on Wayland, once the toolkit has drawn its own: after
+    // whichever event comes first then.
+    if (!FOuterSizeApplied && FOuterSize.isValid() && isVisible() && windowHandle()) {
+        const QMargins frame = windowHandle()->frameMargins();
+        if (!frame.isNull()) {
+            FOuterSizeApplied = true;
+            resize(FOuterSize.shrunkBy(frame));
         }
-        break;
-    default:
-        break;
     }
     return result;
 }
@@ -163,7 +224,16 @@ void TApplication::Initialize()
             QFileInfo(QString::fromStdString(FImpl->ExeName)).fileName().toStdString());
         FImpl->QtApplication = std::make_unique<QApplication>(FImpl->Argc, FImpl->Argv.data());
     }
+    QAccessible::installFactory(&WindowAccessible);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/listes.xpm")));
+    QGuiApplication::setDesktopFileName(QStringLiteral(LISTES_APP_ID));
+    // The toolkit's own words, such as the edit box's menu, in the user's language.
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator.get());
+        FImpl->Translator = std::move(translator);
+    }
 }
 
 void TApplication::Run()

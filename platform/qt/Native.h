@@ -3,6 +3,7 @@
 // The Qt back end's part of the layer's objects: the widgets that stand for forms and controls,
 // and the application's hold on Qt. The Qt suites reach the widgets here too.
 
+#include "Application.h"
 #include "Forms.h"
 #include "StdCtrls.h"
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 class QApplication;
+class QTranslator;
 
 // A form's window. Once shown, the focus is on its first control in tab order unless it is
 // elsewhere already; the layout's rectangle is its outer one, frame included.
@@ -78,6 +80,8 @@ struct TApplication::Impl
     int Argc = 1;
     std::vector<char *> Argv;
     std::unique_ptr<QApplication> QtApplication;
+    // After QtApplication, so that it goes first.
+    std::unique_ptr<QTranslator> Translator;
 };
 
 // The widgets of a form and of its controls.

@@ -13,7 +13,7 @@ bool StandardOutputClosed = false;
 
 TFileHandle SystemFiles::StandardOutput()
 {
-    return StandardOutputClosed ? TTextFile::NoHandle : STDOUT_FILENO;
+    return StandardOutputClosed ? NoHandle : STDOUT_FILENO;
 }
 
 bool SystemFiles::IsDevice(TFileHandle handle)

@@ -3,6 +3,7 @@
 // The web back end's part of the layer's objects: the page's handles of the elements that
 // stand for forms and controls (Dom.h), and the end of the program.
 
+#include "Application.h"
 #include "Forms.h"
 #include "StdCtrls.h"
 

@@ -2,6 +2,7 @@
 
 #include "Dom.h"
 #include "PosixFiles.h"
+#include "TextOut.h"
 
 #include <emscripten/emscripten.h>
 

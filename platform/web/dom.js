@@ -1,5 +1,6 @@
 // The page's side of the layer (Dom.h): forms and controls as elements, known to the C++
-// side by handles, and the events that go back to it.
+// side by handles, and the events that go back to it. What the page that hosts the program
+// gives the layer, and what the layer tells it, is Page.md's.
 
 var LibraryListesDom = {
   $ListesDom: {
@@ -17,8 +18,14 @@ var LibraryListesDom = {
     loading: false,
     // The scale of the page in a frame narrower than the page (see place).
     zoom: 1,
-    output: '',
     listeners: [],
+
+    // Calls the page's callback name with args, when it has one.
+    tell: function (name) {
+      var callback = Module[name];
+      if (callback)
+        callback.apply(null, Array.prototype.slice.call(arguments, 1));
+    },
 
     listen: function (target, type, listener, capture) {
       target.addEventListener(type, listener, capture);
@@ -48,9 +55,9 @@ var LibraryListesDom = {
     // Tab and Shift+Tab go round the controls of the form, as in a window, from the control
     // that had the focus last; in a frame they leave it after the last control and before the
     // first. From a control of the page outside the forms they go on as the browser has them.
-    // Tab into the edit box selects its text. F6 and Shift+F6 go from pane to pane (see
-    // panes). While the error box is up, the focus stays on its button, and Escape closes the
-    // box as OK does.
+    // Tab into the edit box selects its text. F6 and Shift+F6 leave the form for the page's
+    // panes, and from nowhere F6 goes into the form; elsewhere they are the page's. While the
+    // error box is up, the focus stays on its button, and Escape closes the box as OK does.
     onKeyDown: function (event) {
       var boxOpen = ListesDom.box && ListesDom.box.open;
       if (event.key === 'Escape' && boxOpen) {
@@ -66,15 +73,18 @@ var LibraryListesDom = {
         ListesDom.box.querySelector('button').focus({preventScroll: true});
         return;
       }
-      if (event.key === 'F6') {
-        event.preventDefault();
-        ListesDom.nextPane(event.shiftKey ? -1 : 1);
-        return;
-      }
       var active = document.activeElement;
       if (active && active !== document.body &&
           !ListesDom.forms.some(function (f) { return f.contains(active); }))
         return;
+      if (event.key === 'F6') {
+        event.preventDefault();
+        if (ListesDom.mainForm() && !event.shiftKey && !ListesDom.mainForm().contains(active))
+          ListesDom.focusForm();
+        else
+          ListesDom.tell('listesNextPane', event.shiftKey ? -1 : 1);
+        return;
+      }
       var order = ListesDom.tabOrder();
       if (order.length === 0)
         return;
@@ -117,40 +127,25 @@ var LibraryListesDom = {
       }
     },
 
-    // The panes that F6 goes through: the form shown, then each part of the page marked
-    // data-pane (the standard output), in document order.
-    panes: function () {
-      var forms = ListesDom.forms.filter(function (f) { return !f.hidden; }).slice(0, 1);
-      var others = Array.from(document.querySelectorAll('[data-pane]')).filter(function (p) {
-        return p.checkVisibility();
-      });
-      return forms.concat(others);
+    // The main form, while it is shown.
+    mainForm: function () {
+      var main = ListesDom.forms[0];
+      return main && !main.hidden ? main : null;
     },
 
-    // F6 (step 1) and Shift+F6 (step -1): the focus to the next or previous pane, round;
-    // into a form on the control that had it last, into another pane on its first control.
-    nextPane: function (step) {
-      var panes = ListesDom.panes();
-      if (panes.length === 0)
+    // The focus into the main form, on the control that had it last (Module.listesFocusForm).
+    focusForm: function () {
+      var form = ListesDom.mainForm();
+      if (!form)
         return;
-      var active = document.activeElement;
-      var at = panes.findIndex(function (p) { return p.contains(active); });
-      var pane = panes[at < 0 ? (step > 0 ? 0 : panes.length - 1)
-                              : (at + step + panes.length) % panes.length];
-      if (ListesDom.forms.includes(pane)) {
-        var last = ListesDom.lastFocus;
-        var order = Array.from(pane.querySelector('.client').children);
-        ListesDom.focus(last && pane.contains(last) ? last : order[0]);
-        return;
-      }
-      var first = Array.from(pane.querySelectorAll('button, input, a[href], [tabindex]'))
-          .find(function (e) { return e.tabIndex >= 0 && e.checkVisibility(); });
-      ListesDom.focus(first || pane);
+      var last = ListesDom.lastFocus;
+      var order = Array.from(form.querySelector('.client').children);
+      ListesDom.focus(last && form.contains(last) ? last : order[0]);
     },
 
-    // A press anywhere but on a control or the standard output's text leaves the focus on
-    // the control that had it, as in a window, or gives it back there; while the error box is
-    // up, anywhere but on its button.
+    // A press anywhere but on a control or on what the page keeps its own
+    // (Module.listesOwnsPress) leaves the focus on the control that had it, as in a window,
+    // or gives it back there; while the error box is up, anywhere but on its button.
     onMouseDown: function (event) {
       var box = ListesDom.box;
       var target = event.target;
@@ -159,7 +154,8 @@ var LibraryListesDom = {
           event.preventDefault();
         return;
       }
-      if (target.closest('.client > *, #sortie'))
+      var owns = Module['listesOwnsPress'];
+      if (target.closest('.client > *') || (owns && owns(target)))
         return;
       event.preventDefault();
       var last = ListesDom.lastFocus;
@@ -170,15 +166,14 @@ var LibraryListesDom = {
     // Where the form is whole in the viewport at its place, it stays there; otherwise it goes
     // up and left as far as needed, never past the page's top left corner. On a screen
     // narrower than the main form (a phone, whose browser shows the page at a smaller scale),
-    // the form is at the top of the page and the standard output's pane takes the height
-    // left under it. The pane goes under the main form. In a frame narrower than the page's
-    // width (its viewport's, for phones), the page is scaled to the frame's width, as a
-    // phone's browser does. The places are worked out on the viewport that is left once the
+    // the form is at the top of the page. In a frame narrower than the page's width (its
+    // viewport's, for phones), the page is scaled to the frame's width, as a phone's browser
+    // does. The page hears where the main form is (Module.listesFormPlaced), and places its
+    // own parts from there. The places are worked out on the viewport that is left once the
     // page is laid out with them, which scrollbars may take a part of.
     place: function () {
       var root = document.documentElement;
       var main = ListesDom.forms[0];
-      var pane = document.getElementById('sortie');
       var width = main && main.bounds ? main.bounds[2] : 0;
       var meta = /width=(\d+)/.exec(
           (document.querySelector('meta[name="viewport"]') || {}).content || '');
@@ -199,19 +194,11 @@ var LibraryListesDom = {
           form.style.left = Math.max(0, Math.min(b[0], across - b[2])) + 'px';
           form.style.top = (narrow ? 0 : Math.max(0, Math.min(b[1], down - b[3]))) + 'px';
         });
-        if (main && !main.hidden && pane && main.bounds) {
-          var top = parseFloat(main.style.top) + main.bounds[3] + 8;
-          pane.style.left = main.style.left;
-          pane.style.top = top + 'px';
-          pane.style.width = main.bounds[2] + 'px';
-          var log = pane.querySelector('pre');
-          log.style.height = '';
-          if (narrow) {
-            var rest = down - top - (pane.offsetHeight - log.offsetHeight) - 8;
-            if (rest > log.offsetHeight)
-              log.style.height = rest + 'px';
-          }
-        }
+        if (main && !main.hidden && main.bounds)
+          ListesDom.tell('listesFormPlaced', {
+            left: parseFloat(main.style.left), top: parseFloat(main.style.top),
+            width: main.bounds[2], height: main.bounds[3], zoom: zoom, narrow: narrow,
+            viewport: {width: across, height: down}});
         if (root.clientWidth === seen[0] && root.clientHeight === seen[1])
           break;
       }
@@ -262,14 +249,21 @@ var LibraryListesDom = {
     // raised has closed. The page that started the program may follow the program's state
     // from there (Module.listesEventHandled); the program does not know who does.
     handled: function () {
-      var hook = Module['listesEventHandled'];
-      if (hook)
-        hook();
+      ListesDom.tell('listesEventHandled');
     },
   },
 
   listes_dom_initialize: function () {
     ListesDom.framed = window.self !== window.top;
+    Module['listesFocusForm'] = ListesDom.focusForm;
+    Module['listesCloseForm'] = function () {
+      var form = ListesDom.mainForm();
+      if (form)
+        form.querySelector('.close').click();
+    };
+    Module['listesRemoveForms'] = function () {
+      ListesDom.forms.forEach(function (form) { form.remove(); });
+    };
     ListesDom.listen(document, 'keydown', ListesDom.onKeyDown, true);
     ListesDom.listen(document, 'mousedown', ListesDom.onMouseDown, true);
     ListesDom.listen(document, 'focusin', ListesDom.onFocusIn, false);
@@ -287,11 +281,11 @@ var LibraryListesDom = {
     ListesDom.box = null;
   },
 
-  // A form goes before the standard output's pane, which is drawn under it: screen readers
-  // meet them in that order too.
+  // A form goes before the element that the page names (Module.listesFormsBefore), else at
+  // the end of the page: screen readers meet them in that order.
   listes_dom_create_form: function () {
     var form = ListesDom.make('modele-fenetre');
-    document.body.insertBefore(form, document.getElementById('sortie'));
+    document.body.insertBefore(form, Module['listesFormsBefore'] || null);
     ListesDom.forms.push(form);
     var handle = ListesDom.add(form);
     var caption = form.querySelector('.caption span');
@@ -414,12 +408,7 @@ var LibraryListesDom = {
     if (text.length === 0)
       return;
     console.log(text);
-    var pane = document.querySelector('#sortie pre');
-    if (pane) {
-      ListesDom.output += text;
-      pane.textContent = ListesDom.output.replace(/\r\n/g, '\n');
-      pane.scrollTop = pane.scrollHeight;
-    }
+    ListesDom.tell('listesOutput', text);
   },
 };
 

@@ -3,6 +3,7 @@
 // The Win32 back end's part of the layer's objects: the windows that stand for forms and
 // controls, and the application's hold on COM.
 
+#include "Application.h"
 #include "Forms.h"
 #include "StdCtrls.h"
 

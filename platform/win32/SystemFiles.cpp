@@ -9,7 +9,7 @@ TFileHandle SystemFiles::StandardOutput()
 {
     const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
-        return TTextFile::NoHandle;
+        return NoHandle;
     return reinterpret_cast<TFileHandle>(handle);
 }
 

@@ -18,8 +18,9 @@ nofortify) options+=(--nofortify) ;;
 esac
 
 hardening-check "${options[@]}" "$program"
+# awk reads the whole listing: leaving early would end objdump by SIGPIPE, failing the pipeline.
 first=$(objdump -d --no-show-raw-insn --disassemble=main "$program" |
-    awk '/<main>:/ {getline; print $2; exit}')
+    awk 'after_label && !found {found = $2} /<main>:/ {after_label = 1} END {print found}')
 if [ "$first" != endbr64 ]; then
     echo "FAIL: main does not start with endbr64 (found '$first'): no control-flow protection" >&2
     exit 1

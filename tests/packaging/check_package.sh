@@ -2,7 +2,7 @@
 # Installs the build into a scratch prefix and builds the Debian package from it, then checks
 # that both hold the program, its desktop entry, icons, AppStream data, manual pages and
 # copyright, that the package depends on nothing but Debian's Qt 6 packages and the C and C++
-# run-time they rest on, and that lintian finds no error and no warning in it, nor the program
+# run-time they rest on, recommends Qt's Wayland plugin and translations, and that lintian finds no error and no warning in it, nor the program
 # less hardened than the build type promises.
 #   check_package.sh BUILD_DIR fortify|nofortify
 # nofortify: the build type has no checked functions (a Debug build), which lintian may miss.
@@ -27,7 +27,10 @@ expected=(
     bin/listes
     share/applications/org.example.listes.desktop
     share/metainfo/org.example.listes.metainfo.xml
+    share/icons/hicolor/16x16/apps/listes.png
+    share/icons/hicolor/24x24/apps/listes.png
     share/icons/hicolor/32x32/apps/listes.png
+    share/icons/hicolor/48x48/apps/listes.png
     share/icons/hicolor/scalable/apps/listes.svg
     share/man/man1/listes.1.gz
     share/man/fr/man1/listes.1.gz
@@ -41,8 +44,11 @@ for path in "${expected[@]}"; do
     [ -f "$scratch/prefix/$path" ] || fail "cmake --install did not put $path"
 done
 [ -x "$scratch/prefix/bin/listes" ] || fail "bin/listes is not executable"
-file "$scratch/prefix/share/icons/hicolor/32x32/apps/listes.png" | grep -q 'PNG image data, 32 x 32' ||
-    fail "the PNG icon is not 32 x 32: $(file -b "$scratch/prefix/share/icons/hicolor/32x32/apps/listes.png")"
+for size in 16 24 32 48; do
+    icon=$scratch/prefix/share/icons/hicolor/${size}x$size/apps/listes.png
+    file "$icon" | grep -q "PNG image data, $size x $size," ||
+        fail "the icon of ${size}x$size is not $size x $size: $(file -b "$icon")"
+done
 # The AppStream data as a software centre reads it, with the desktop entry it launches.
 appstreamcli validate-tree --no-net "$scratch/prefix" >"$scratch/appstream.log" 2>&1 ||
     { cat "$scratch/appstream.log" >&2; fail "appstreamcli validate-tree on the installed files"; }
@@ -72,6 +78,13 @@ depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
 for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins; do
     grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "the package does not depend on $needed"
+done
+# What a desktop of today needs beyond an X display: Qt's Wayland plugin, and the toolkit's own
+# words in the user's language.
+recommends=$(dpkg-deb --field "$deb" Recommends)
+echo "Recommends: $recommends"
+for wanted in qt6-wayland qt6-translations-l10n; do
+    grep -qE "(^|, )$wanted( |,|$)" <<<"$recommends" || fail "the package does not recommend $wanted"
 done
 while read -r name; do
     case $name in

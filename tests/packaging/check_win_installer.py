@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Makes the installer with cpack, and a newer one with makensis, and uses them under Wine as
 Windows users and their IT would, on an X display and in a Wine prefix of its own. For the
-current user, then for all users, each into a folder with blanks and accents and with a
-Start-menu folder of its own: the silent install (/S) puts the program, its texts and the
-uninstaller there, one shortcut in that Start-menu folder and a complete uninstall entry in that
-scope's registry, and nothing else; the shortcut starts the installed program; the same and the
+current user, then for all users, each into a folder with blanks and accents: the silent
+install (/S) puts the program, its texts and the uninstaller there, one shortcut with its
+description at the top of the Start menu's programs (for all users, in the Start-menu folder
+that /STARTMENU= names) and a complete uninstall entry in that scope's registry, and nothing
+else; the shortcut starts the installed program; the same and the
 newer installer, without switches, find that installation and replace it in place; one that finds
 the program running refuses and changes nothing, as does the quiet uninstall (exit code 2), and
 an older installer, silent, over a newer installation (exit code 3); the entry's quiet uninstall
@@ -14,13 +15,14 @@ A failure leaves the prefix, and a screenshot where a window was awaited, in WOR
 
     check_win_installer.py BUILD_DIR VERSION WORK_DIR [DRIVER.exe]
 
-With the Windows end-to-end tests' driver (listes_driver.exe), once more through the pages, in
-French, with their texts and Parcourir; the newer installer's pages over that installation while
-the program runs, up to its box and its details after Annuler; and the uninstaller's pages.
+With the Windows end-to-end tests' driver (listes_driver.exe): README.txt's line for standard
+output, run as written after an installation for all users; once more through the pages, in
+French, with their texts and Parcourir, the folder page's space figure that of EstimatedSize;
+the newer installer's pages over that installation while the program runs, up to its box and
+its details after Annuler, read whole; and the uninstaller's pages.
 """
 import contextlib
 import json
-import os
 import re
 import shutil
 import struct
@@ -34,11 +36,21 @@ from pathlib import Path
 from common.layout import LAYOUT
 from common.waits import Timeout, wait_for
 from common.xsession import XSession
+from icon_picture import ico_problems
 from wine_prefix import PUBLISHER, Failure, Wine
 
-# A folder and a Start-menu folder other than the defaults, with blanks and accents.
+SOURCE = Path(__file__).resolve().parents[2]
+
+# A folder and a Start-menu folder other than the defaults, with blanks and accents. By default
+# the shortcut is at the top of the Start menu's programs ("").
 FOLDER = r"C:\Programmes élèves\Mes Listes"
 START_MENU_FOLDER = "Mes outils"
+# The shortcut's description, its tooltip, in the installer's language.
+DESCRIPTIONS = {
+    "English": "Add, remove, look up and show the values of a linked list of integers",
+    "French": "Ajouter, supprimer, rechercher et afficher les valeurs d'une liste chaînée "
+              "d'entiers",
+}
 INSTALLED = ["listes.exe", "README.txt", "LICENSE.txt", "Uninstall.exe"]
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Listes"
 # What the installer may write to, in either scope: compared before and after.
@@ -61,9 +73,9 @@ def wait_until(condition, seconds, what):
 
 
 @contextlib.contextmanager
-def started(command, environment):
+def started(wine, command, environment):
     """Starts command under Wine, quietly, and ends it on the way out if it is still running."""
-    process = subprocess.Popen(["wine", *command], env=environment,
+    process = subprocess.Popen(wine.command("wine", *command), env=environment,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         yield process
@@ -107,17 +119,17 @@ def make_newer_installer(build, version, work):
     done = subprocess.run(["makensis", "-V2", f"-DLISTES_VERSION={version}",
                            f"-DLISTES_VERSION_QUAD={quad}", f"-DLISTES_FILES={stage / 'files'}",
                            f"-DLISTES_OUTFILE={setup}", f"-X!include {build / 'listes-nsis.nsh'}",
-                           str(Path(__file__).resolve().parents[2] / "packaging" / "listes.nsi")],
+                           str(SOURCE / "packaging" / "listes.nsi")],
                           capture_output=True, text=True)
     if done.returncode != 0 or not setup.is_file():
         raise Failure(f"makensis failed:\n{done.stdout}{done.stderr}")
     return setup, version
 
 
-def check_setup_resources(setup, version):
-    """The installer's version resource, in French and in English as listes.exe's, and a manifest
-    that asks for no administrator rights: elevation, when needed, is asked for by the installer
-    itself."""
+def check_setup_resources(setup, version, work):
+    """The installer's version resource, in French and in English as listes.exe's, its icon the
+    program's, every image of it, and a manifest that asks for no administrator rights:
+    elevation, when needed, is asked for by the installer itself."""
     from check_win_resources import resource, version_node
     wanted = {"ProductName": "Listes", "ProductVersion": version, "CompanyName": PUBLISHER}
     # One resource for each language, which Windows chooses from.
@@ -132,6 +144,13 @@ def check_setup_resources(setup, version):
         if got != wanted:
             raise Failure(f"{setup.name}'s version resource in language {language} gives {got}, "
                           f"not {wanted}")
+    icon = work / "setup.ico"
+    icon.write_bytes(subprocess.run(["wrestool", "-x", "--type=14", str(setup)], check=True,
+                                    capture_output=True).stdout)
+    problems = ico_problems(icon, SOURCE / "src" / "listes.xpm",
+                            SOURCE / "docs" / "listes-icon-16.png", work)
+    if problems:
+        raise Failure(f"{setup.name}'s icon: {'; '.join(problems)}")
     manifest = resource(setup, 24, 1).decode()
     if 'level="asInvoker"' not in manifest:
         raise Failure(f"{setup.name}'s manifest asks for more than the invoker's rights")
@@ -199,7 +218,7 @@ def start_menu(scope):
 
 
 def shortcut(wine, scope, menu=START_MENU_FOLDER):
-    pattern = (start_menu(scope) + "\\" + menu + r"\Listes.lnk").replace("\\", "/")
+    pattern = (start_menu(scope) + (f"\\{menu}" if menu else "") + r"\Listes.lnk").replace("\\", "/")
     found = list((wine.prefix / "drive_c").glob(pattern))
     return found[0] if len(found) == 1 else None
 
@@ -208,9 +227,17 @@ def relative(windows_path):
     return windows_path.partition(":\\")[2].replace("\\", "/")
 
 
-def check_installed(wine, build, scope, version, before, folder=FOLDER, menu=START_MENU_FOLDER):
-    """The files, the shortcut and the uninstall entry of an installation in folder, and
-    nothing else added since before: no other folder, no key in the other scope."""
+def installed_size(unix_folder):
+    """The size of the installed files in unix_folder in KiB, each rounded up, as the Explorer
+    shows them."""
+    return sum(-(-(unix_folder / name).stat().st_size // 1024) for name in INSTALLED)
+
+
+def check_installed(wine, build, scope, version, before, folder=FOLDER, menu=START_MENU_FOLDER,
+                    language="English"):
+    """The files, the shortcut with its description in language and the uninstall entry of an
+    installation in folder, and nothing else added since before: no other folder, no key in the
+    other scope."""
     unix_folder = wine.unix_path(folder)
     present = sorted(p.name for p in unix_folder.iterdir()) if unix_folder.is_dir() else []
     if present != sorted(INSTALLED):
@@ -220,11 +247,13 @@ def check_installed(wine, build, scope, version, before, folder=FOLDER, menu=STA
             raise Failure(f"the installed {text} differs from the one built")
     link = shortcut(wine, scope, menu)
     if link is None:
-        raise Failure(f"no {menu}\\Listes.lnk in the Start menu of {scope}")
+        raise Failure(f"no {menu or 'top'}\\Listes.lnk in the Start menu of {scope}")
     target = folder + r"\listes.exe"
     data = link.read_bytes()
     if target.encode("utf-16-le") not in data and target.encode("cp1252") not in data:
         raise Failure(f"the Start-menu shortcut does not lead to {target}")
+    if DESCRIPTIONS[language].encode("utf-16-le") not in data:
+        raise Failure(f"the Start-menu shortcut's description is not {DESCRIPTIONS[language]!r}")
 
     # The folder and those above it that were not there, the shortcut and its folder.
     added = files(wine) - before[0]
@@ -233,12 +262,11 @@ def check_installed(wine, build, scope, version, before, folder=FOLDER, menu=STA
     made = [path for path in made if path not in before[0]]
     wanted = set(made) | {relative(folder + "\\" + name) for name in INSTALLED}
     shortcut_path = str(link.relative_to(wine.prefix / "drive_c"))
-    wanted |= {shortcut_path, str(Path(shortcut_path).parent)}
+    wanted |= {shortcut_path, str(Path(shortcut_path).parent)} if menu else {shortcut_path}
     if added != wanted:
         raise Failure(f"the installation added {sorted(added - wanted)} and not "
                       f"{sorted(wanted - added)}")
 
-    size = sum((unix_folder / name).stat().st_size for name in INSTALLED)
     uninstaller = f'"{folder}\\Uninstall.exe"'
     wanted = {"DisplayName": "Listes", "DisplayVersion": version, "Publisher": PUBLISHER,
               "DisplayIcon": folder + r"\listes.exe", "InstallLocation": folder,
@@ -257,8 +285,9 @@ def check_installed(wine, build, scope, version, before, folder=FOLDER, menu=STA
         estimated = entry.pop("EstimatedSize", None)
         if entry != wanted:
             raise Failure(f"{root}\\{UNINSTALL_KEY} holds {entry}, not {wanted}")
-        if estimated is None or abs(estimated - size / 1024) > 1:
-            raise Failure(f"EstimatedSize is {estimated} KiB for {size} bytes")
+        if estimated != installed_size(unix_folder):
+            raise Failure(f"EstimatedSize is {estimated} KiB for files of "
+                          f"{installed_size(unix_folder)} KiB")
 
 
 def process_alive(pid):
@@ -298,9 +327,9 @@ def close_program(wine, pid):
     wait_until(lambda: not process_alive(pid), 30, "the installed program's end after WM_CLOSE")
 
 
-def check_program_starts(wine, work, scope):
+def check_program_starts(wine, work, scope, menu):
     """Starts the program from the Start-menu shortcut, waits for its window, closes it."""
-    wine.run("wine", "start", "/unix", str(shortcut(wine, scope)))
+    wine.run("wine", "start", "/unix", str(shortcut(wine, scope, menu)))
     close_program(wine, program_window(wine, work)[1])
 
 
@@ -376,9 +405,9 @@ def check_folder_shared(wine, setup):
     entry = uninstall_entry(wine, "HKCU")
     if entry["InstallLocation"] != folder:
         raise Failure(f"/D={folder} installed into {entry['InstallLocation']}")
-    size = sum(wine.unix_path(folder + "\\" + name).stat().st_size for name in INSTALLED)
-    if abs(entry["EstimatedSize"] - size / 1024) > 1:
-        raise Failure(f"EstimatedSize is {entry['EstimatedSize']} KiB for the {size} bytes "
+    size = installed_size(wine.unix_path(folder))
+    if entry["EstimatedSize"] != size:
+        raise Failure(f"EstimatedSize is {entry['EstimatedSize']} KiB for the {size} KiB "
                       f"installed beside another file")
     uninstall(wine, "CurrentUser", folder + r"\listes.exe")
     # Uninstall.exe, which the uninstall ran from, may be left for the next restart: Wine moves
@@ -476,7 +505,6 @@ FRENCH_PAGES = [
                 "Listes va être installé dans le dossier ci-dessous. Pour l'installer ailleurs, "
                 "cliquez sur Parcourir et choisissez un autre dossier. Espace requis : {size} Ko.",
                 "P&arcourir..."]),
-    ("Start menu", ["Choisissez un dossier dans le menu Démarrer"]),
     ("finish", ["Fin de l'installation de Listes", "Lancer Listes"]),
 ]
 FRENCH_UPGRADE = ["Mise à jour de Listes {earlier} vers {version}",
@@ -487,10 +515,13 @@ FRENCH_UNINSTALL = ["Désinstaller Listes", "Désinstallation à partir de :"]
 # resources), the label before the folder and the folder's box.
 UNINSTALL_PAGE, UNINSTALL_FROM, UNINSTALL_FOLDER = 107, 1029, 1000
 DS_SETFONT = 0x40
-# The box of an installer that finds Listes running, and the line that its details then show
-# once the user has pressed Annuler. The box's buttons are the system's: it names none.
+# The box of an installer that finds Listes running, and the lines that its details then show
+# once the user has pressed Annuler: the first, whatever the program's path, is read whole. The
+# box's buttons are the system's: it names none.
 FRENCH_RUNNING = "Listes ({program}) est ouvert.\r\n\r\nFermez Listes, puis réessayez."
-FRENCH_RUNNING_DETAIL = "Listes ({program}) est ouvert : rien n'a été modifié."
+FRENCH_RUNNING_DETAIL = ["Rien n'a été modifié : Listes est ouvert.", "Listes : {program}"]
+# The margins of a list view's item in its column, on either side of its text.
+ITEM_MARGINS = 12
 # The progress page's list of details, a list view.
 DETAILS_LIST = 1016
 # What no page may show: the older wording.
@@ -525,7 +556,8 @@ def control(wine, driver, window, control_id, control_class):
 
 
 def check_page(wine, driver, window, page, wanted, **values):
-    """Waits for the page's texts: every one of wanted, none of FRENCH_NEVER."""
+    """Waits for the page's texts: every one of wanted, none of FRENCH_NEVER. Gives the number
+    that the page shows for {size}, or None."""
     wanted = [text.format(size="SIZE", **values) for text in wanted]
     patterns = [re.compile(re.escape(text).replace("SIZE", r"\d+")) for text in wanted]
 
@@ -542,6 +574,13 @@ def check_page(wine, driver, window, page, wanted, **values):
     wrong = [text for text in texts if FRENCH_NEVER.search(text)]
     if wrong:
         raise Failure(f"the {page} page shows {wrong}")
+    for pattern in patterns:
+        sized = re.compile(pattern.pattern.replace(r"\d+", r"(\d+)", 1))
+        for text in texts:
+            found = sized.fullmatch(text)
+            if found and found.groups():
+                return int(found.group(1))
+    return None
 
 
 def dialog_font(exe, dialog):
@@ -616,17 +655,23 @@ def check_refused_by_mouse(wine, driver, window, setup, program):
     ask_driver(wine, driver, "click",
                str(next(button["hwnd"] for button in shown["buttons"] if button["id"] == 2)))
     details = control(wine, driver, window, DETAILS_LIST, "SysListView32")
-    line = FRENCH_RUNNING_DETAIL.format(program=program)
+    lines = [line.format(program=program) for line in FRENCH_RUNNING_DETAIL]
 
     def shown_details():
-        items = ask_driver(wine, driver, "items", str(details))["items"]
-        return items if line in items else None
+        shown = ask_driver(wine, driver, "items", str(details))
+        items = shown["items"]
+        found = [i for i in range(len(items) - 1) if items[i:i + 2] == lines]
+        return (shown, found[0]) if found else None
 
     try:
-        items = wait_until(shown_details, 30, f"{line!r} in the details after Annuler")
+        shown, at = wait_until(shown_details, 30, f"{lines} in the details after Annuler")
     except Failure:
         items = ask_driver(wine, driver, "items", str(details))["items"]
-        raise Failure(f"after Annuler, the details show {items}, not {line!r}") from None
+        raise Failure(f"after Annuler, the details show {items}, not {lines}") from None
+    items, width = shown["items"], shown["widths"][at]
+    if width + ITEM_MARGINS > shown["column"]:
+        raise Failure(f"after Annuler, {lines[0]!r} is {width} pixels wide in a column of "
+                      f"{shown['column']}: it is cut")
     english = [item for item in items if "is running" in item]
     if english:
         raise Failure(f"after Annuler, the French details show {english}")
@@ -645,7 +690,7 @@ def check_gui_install(wine, build, work, setup, version, newer_setup, newer_vers
         wine.unix_path(typed).mkdir(parents=True, exist_ok=True)
     before = state(wine)
     environment = french(wine, work)
-    with started([str(setup)], environment) as installer:
+    with started(wine, [str(setup)], environment) as installer:
         window = wait_until(lambda: wizard_window(wine, driver, setup.name), 30,
                             "the installer's window")
         if window["text"] != f"Installation de Listes {version}":
@@ -670,10 +715,11 @@ def check_gui_install(wine, build, work, setup, version, newer_setup, newer_vers
 
         wait_until(lambda: next_button(focused=True), 30, "the welcome page's Suivant, focused")
         for page, wanted in FRENCH_PAGES:
-            check_page(wine, driver, window, page, wanted, version=version)
+            size = check_page(wine, driver, window, page, wanted, version=version)
             if page == "folder":
+                required = size
                 check_browse(wine, driver, window, setup)
-            button = {"Start menu": "&Installer", "finish": "&Fermer"}.get(page, "&Suivant >")
+            button = {"folder": "&Installer", "finish": "&Fermer"}.get(page, "&Suivant >")
             click_next(button)
         code = installer.wait(timeout=60)
         if code != 0:
@@ -683,12 +729,15 @@ def check_gui_install(wine, build, work, setup, version, newer_setup, newer_vers
         raise Failure(f"the installation for the current user went to {folder}")
     # Started by "Lancer Listes", and left running for the newer installer.
     running = program_window(wine, work, folder)[1]
-    check_installed(wine, build, "CurrentUser", version, before, folder, "Listes")
+    check_installed(wine, build, "CurrentUser", version, before, folder, "", "French")
+    estimated = uninstall_entry(wine, "HKCU")["EstimatedSize"]
+    if required != estimated:
+        raise Failure(f"the folder page said {required} Ko, and EstimatedSize is {estimated} KiB")
 
     # The newer installer's window and first page say that it upgrades; through its other
     # pages to Installer, it finds Listes running.
     installed = state(wine)
-    with started([str(newer_setup)], environment):
+    with started(wine, [str(newer_setup)], environment):
         window = wait_until(lambda: wizard_window(wine, driver, newer_setup.name), 30,
                             "the newer installer's window")
         if window["text"] != f"Installation de Listes {newer_version}":
@@ -696,9 +745,9 @@ def check_gui_install(wine, build, work, setup, version, newer_setup, newer_vers
         check_page(wine, driver, window, "upgrade's welcome", FRENCH_UPGRADE,
                    earlier=version, version=newer_version, folder=folder)
         click_next("&Suivant >")
-        for page, wanted in FRENCH_PAGES[1:4]:
+        for page, wanted in FRENCH_PAGES[1:3]:
             check_page(wine, driver, window, page, wanted, version=newer_version)
-            click_next("&Installer" if page == "Start menu" else "&Suivant >")
+            click_next("&Installer" if page == "folder" else "&Suivant >")
         check_refused_by_mouse(wine, driver, window, newer_setup, folder + r"\listes.exe")
     if state(wine) != installed:
         raise Failure("the upgrade cancelled while Listes runs changed the installation")
@@ -707,7 +756,7 @@ def check_gui_install(wine, build, work, setup, version, newer_setup, newer_vers
     # What Settings > Apps starts, through its pages: Désinstaller, then Fermer.
     command = uninstall_entry(wine, "HKCU")["UninstallString"]
     program, switches = re.fullmatch(r'"([^"]+)"(.*)', command).groups()
-    with started([program, *switches.split()], environment) as uninstaller:
+    with started(wine, [program, *switches.split()], environment) as uninstaller:
         window = wait_until(lambda: wizard_window(wine, driver, "Uninstall.exe"), 30,
                             "the uninstaller's window")
         check_page(wine, driver, window, "uninstaller's", FRENCH_UNINSTALL)
@@ -722,7 +771,7 @@ def check_gui_install(wine, build, work, setup, version, newer_setup, newer_vers
     # The older installer by the mouse over the newer installation: a box that names both
     # versions, then the exit code of a refused downgrade.
     wine.run(*installer_command(newer_setup, "/CURRENTUSER"))
-    with started([str(setup)], environment) as older:
+    with started(wine, [str(setup)], environment) as older:
         box = wait_until(lambda: wizard_window(wine, driver, setup.name), 30,
                          "the downgrade's box")
         shown = ask_driver(wine, driver, "box", str(box["pid"]))["box"]
@@ -739,23 +788,86 @@ def check_gui_install(wine, build, work, setup, version, newer_setup, newer_vers
         wine.unix_path(typed).rmdir()
 
 
+def readme_commands(text):
+    """The command lines that README.txt gives to type, in the order given."""
+    return [line.strip() for line in text.splitlines() if line.strip().startswith("cmd /c ")]
+
+
+def check_readme_output(wine, work, setup, driver):
+    """After a silent installation for all users, README.txt's line for it, typed in a terminal,
+    which opens in the user's folder: Listes starts, Voir on the empty list, then closing it,
+    leaves «La liste est vide !» in sortie.txt in the user's folder, not in the installation's.
+    The French and the English parts give the same lines, which hold nothing that cmd and
+    PowerShell read differently (Wine has no PowerShell to run them): one pair of quotes,
+    and outside it no &, ^ or variable."""
+    folder = r"C:\Program Files\Listes"
+    before = state(wine)
+    wine.run(*installer_command(setup, "/ALLUSERS"))
+    text = wine.unix_path(folder + r"\README.txt").read_bytes().decode("utf-8-sig").replace(
+        "\r\n", "\n")
+    french, _, english = text.partition("\nEnglish\n")
+    commands = readme_commands(french)
+    if not commands or commands != readme_commands(english):
+        raise Failure(f"README.txt's French part gives {commands}, its English part "
+                      f"{readme_commands(english)}")
+    # cmd reads %NAME% where PowerShell reads $env:NAME: neither in what the shell itself reads.
+    line = next((command for command in commands if folder in command), None)
+    outside = re.sub(r'"[^"]*"', "", line or "")
+    if line is None or any(c in outside for c in "&^%$") or line.count('"') != 2:
+        raise Failure(f"README.txt gives no line for both shells for {folder}: {commands}")
+    home = wine.unix_path(r"C:\users\{user}")
+    typed = home / "terminal.cmd"
+    typed.write_bytes(line.encode("cp1252") + b"\r\n")
+    output = home / "sortie.txt"
+    terminal = subprocess.Popen(["wine", "cmd", "/c", "terminal.cmd"], cwd=home, env=wine.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        program = wait_until(lambda: next(
+            (window for window in ask_driver(wine, driver, "windows")["windows"]
+             if window["exe"] == "listes.exe" and window["text"] == LAYOUT.caption), None),
+            30, "Listes started by README.txt's line")
+        voir = next(item["hwnd"] for item in
+                    ask_driver(wine, driver, "texts", str(program["hwnd"]))["texts"]
+                    if item["text"] == "Voir")
+        ask_driver(wine, driver, "click", str(voir))
+        ask_driver(wine, driver, "close", str(program["hwnd"]))
+        terminal.wait(timeout=60)
+    finally:
+        if terminal.poll() is None:
+            terminal.kill()
+            terminal.wait()
+    written = output.read_bytes() if output.is_file() else None
+    if written is None or b"La liste est vide !" not in written:
+        raise Failure(f"README.txt's line {line!r} left {written!r} in {output}")
+    stray = [path.name for path in wine.unix_path(folder).iterdir() if path.name == "sortie.txt"]
+    if stray:
+        raise Failure(f"README.txt's line wrote into {folder}")
+    output.unlink()
+    typed.unlink()
+    uninstall(wine, "AllUsers", folder)
+    check_back_as_before(wine, before)
+
+
 def check_scope(wine, build, work, scope, setup, version, newer_setup, newer_version):
     """Installs for scope into FOLDER, upgrades with the same and a newer installer, which find
-    the installation themselves, and uninstalls: the prefix is then as it was before."""
+    the installation themselves, and uninstalls: the prefix is then as it was before. The
+    shortcut is at the top of the Start menu's programs for the current user, in
+    START_MENU_FOLDER, as /STARTMENU= asks, for all users."""
+    menu = START_MENU_FOLDER if scope == "AllUsers" else ""
     before = state(wine)
     wine.run(*installer_command(setup, f"/{scope.upper()}",
-                                f"/STARTMENU={START_MENU_FOLDER}", folder=FOLDER))
-    check_installed(wine, build, scope, version, before)
+                                *([f"/STARTMENU={menu}"] if menu else []), folder=FOLDER))
+    check_installed(wine, build, scope, version, before, menu=menu)
     if scope == "CurrentUser":
-        check_program_starts(wine, work, scope)
+        check_program_starts(wine, work, scope, menu)
     for again, again_version in ((setup, version), (newer_setup, newer_version)):
         wine.run(*installer_command(again))
-        check_installed(wine, build, scope, again_version, before)
+        check_installed(wine, build, scope, again_version, before, menu=menu)
     check_downgrade_refused(wine, scope, setup, version, newer_version)
     if scope == "CurrentUser":
         check_upgrade_refused_while_running(wine, work, newer_setup)
         check_uninstall_refused_while_running(wine, work, scope)
-        check_installed(wine, build, scope, newer_version, before)
+        check_installed(wine, build, scope, newer_version, before, menu=menu)
     uninstall(wine, scope)
     check_back_as_before(wine, before)
 
@@ -768,13 +880,13 @@ def main():
     prefix = work / "wineprefix"
     if prefix.exists():
         # What a killed run may have left running.
-        subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=str(prefix)),
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        subprocess.run(Wine(prefix).command("wineserver", "-k"), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=30)
         shutil.rmtree(prefix)
     prefix.mkdir()
     try:
         setup = make_installer(build, version, work)
-        check_setup_resources(setup, version)
+        check_setup_resources(setup, version, work)
         newer_setup, newer_version = make_newer_installer(build, version, work)
         # An X server on a free display of its own, ended however this run ends.
         with XSession(1280, 1024, window_manager=False) as display:
@@ -788,6 +900,7 @@ def main():
                 check_folder_shared(wine, setup)
                 check_one_package_at_a_time(wine, build, work, setup, version)
                 if driver:
+                    check_readme_output(wine, work, setup, driver)
                     check_gui_install(wine, build, work, setup, version, newer_setup,
                                       newer_version, driver)
             finally:

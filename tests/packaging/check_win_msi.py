@@ -6,8 +6,9 @@ upgrade code, a higher version) over it, then an older one over that, and uninst
 - the package: per machine (ALLUSERS=1), 64-bit, the upgrade code of listes.wxs, the same bytes
   when it is made again;
 - the install: listes.exe, README.txt and LICENSE.txt under Program Files\\Listes, one
-  Start-menu shortcut "Listes" leading to listes.exe, one uninstall entry (name, version,
-  publisher, folder, no Modify or Repair, msiexec /X as uninstaller);
+  shortcut "Listes" at the top of the Start menu's programs, as the installer puts it, leading
+  to listes.exe, with its description and the program's icon at every size, one uninstall entry
+  (name, version, publisher, folder, no Modify or Repair, msiexec /X as uninstaller);
 - the newer MSI replaces the older one: one entry, of the new version, and nothing left of the
   old product; the older MSI then fails and leaves the newer one whole;
 - the uninstaller of the entry, made silent, leaves no file, folder, shortcut or entry.
@@ -23,9 +24,15 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
+from icon_picture import ico_problems
 from wine_prefix import PUBLISHER, Failure, Wine
+
+SOURCE = Path(__file__).resolve().parents[2]
+# The shortcut's description, which Windows shows as its tooltip.
+DESCRIPTION = "Ajouter, supprimer, rechercher et afficher les valeurs d'une liste chaînée d'entiers"
 
 PROGRAM_DIR = r"C:\Program Files\Listes"
 INSTALLED = ["LICENSE.txt", "README.txt", "listes.exe"]
@@ -161,6 +168,19 @@ def check_package(msi, wxs):
             raise Failure(f"{msi.name} does not look for the installer's key in root {root}:\n"
                           f"{searches}")
     check_dialogs(msi, properties)
+    shortcuts_made = [(row["Directory_"], row["Name"], row["Description"], row["Icon_"])
+                      for row in table(msi, "Shortcut")]
+    if shortcuts_made != [("ProgramMenuFolder", "Listes", DESCRIPTION, "listes.ico")]:
+        raise Failure(f"{msi.name}'s shortcuts are {shortcuts_made}, not Listes at the top of "
+                      f"the Start menu's programs with its description and icon")
+    with tempfile.TemporaryDirectory() as scratch:
+        icon = Path(scratch) / "shortcut.ico"
+        icon.write_bytes(subprocess.run(["msiinfo", "extract", str(msi), "Icon.listes.ico"],
+                                        check=True, capture_output=True).stdout)
+        problems = ico_problems(icon, SOURCE / "src" / "listes.xpm",
+                                SOURCE / "docs" / "listes-icon-16.png", Path(scratch))
+    if problems:
+        raise Failure(f"{msi.name}'s shortcut icon: {'; '.join(problems)}")
     summary = subprocess.run(["msiinfo", "suminfo", str(msi)], check=True, capture_output=True,
                              text=True).stdout
     if not re.search(r"^Template: x64;", summary, re.M):
@@ -177,8 +197,11 @@ def check_installed(wine, msi, version, product_code):
     if len(found) != 1:
         raise Failure(f"after {msi.name}, {len(found)} Start-menu shortcuts Listes.lnk: {found}")
     target = PROGRAM_DIR + r"\listes.exe"
-    if target.encode() not in found[0].read_bytes():
+    link = found[0].read_bytes()
+    if target.encode() not in link:
         raise Failure(f"the Start-menu shortcut does not lead to {target}")
+    if DESCRIPTION.encode("utf-16-le") not in link and DESCRIPTION.encode("cp1252") not in link:
+        raise Failure(f"the Start-menu shortcut's description is not {DESCRIPTION!r}")
     entries = listes_entries(wine)
     if list(entries) != [product_code]:
         raise Failure(f"after {msi.name}, the uninstall entries of Listes are {list(entries)}, "

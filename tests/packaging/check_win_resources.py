@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Reads the resources of the built Windows program back with icoutils: MAINICON is one 32 x 32
-image in 16 colours showing the XPM picture, the version resource carries the project's version,
+"""Reads the resources of the built Windows program back with icoutils: MAINICON holds the
+32 x 32 image in 16 colours of the XPM picture and the images of 16, 24, 32, 48 and 256 pixels
+in 32-bit colour, each showing the cells, their links and the cross, the 16-pixel one as the
+picture SHOWN_16 shows it (icon_picture.py); the version resource carries the project's version,
 the publisher that every package names and readable accented text, and the manifest asks for
 common controls 6, per-monitor DPI awareness and the invoker's rights.
 
-    check_win_resources.py PROGRAM.exe VERSION PICTURE.xpm FOUR_PARTS
+    check_win_resources.py PROGRAM.exe VERSION PICTURE.xpm FOUR_PARTS SHOWN_16.png
 
 FOUR_PARTS is the version as the fixed version and the manifest must give it, written out
 ("1.2.3.0" for 1.2.3).
@@ -16,6 +18,7 @@ import tempfile
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
+from icon_picture import ico_problems
 from wine_prefix import PUBLISHER
 
 RT_ICON_GROUP, RT_VERSION, RT_MANIFEST = 14, 16, 24
@@ -48,25 +51,11 @@ def resource(exe, kind, name, raw=True, language=None):
     return data
 
 
-def rgba_pixels(picture):
-    """The picture's pixels as (r, g, b, a), with every transparent pixel the same."""
-    data = subprocess.run(["convert", str(picture), "-depth", "8", "rgba:-"],
-                          check=True, capture_output=True).stdout
-    pixels = [tuple(data[i:i + 4]) for i in range(0, len(data), 4)]
-    return [(0, 0, 0, 0) if a == 0 else (r, g, b, a) for r, g, b, a in pixels]
-
-
-def check_icon(exe, xpm, scratch):
+def check_icon(exe, xpm, shown_16, scratch):
     icon = scratch / "MAINICON.ico"
     icon.write_bytes(resource(exe, RT_ICON_GROUP, "MAINICON", raw=False))
-    images = subprocess.run(["icotool", "-l", str(icon)], check=True, capture_output=True,
-                            text=True).stdout.splitlines()
-    check(images == ["--icon --index=1 --width=32 --height=32 --bit-depth=4 --palette-size=16"],
-          f"MAINICON is not one 32 x 32 image in 16 colours: {images}")
-    subprocess.run(["icotool", "-x", "-o", str(scratch / "icon.png"), str(icon)], check=True)
-    shown, drawn = rgba_pixels(scratch / "icon.png"), rgba_pixels(xpm)
-    differing = sum(a != b for a, b in zip(shown, drawn)) + abs(len(shown) - len(drawn))
-    check(differing == 0, f"MAINICON differs from {xpm.name} in {differing} pixels")
+    for problem in ico_problems(icon, xpm, shown_16, scratch):
+        check(False, f"MAINICON: {problem}")
 
 
 def align4(offset):
@@ -148,18 +137,20 @@ def check_manifest(exe, parts):
 
 def main():
     exe, version, xpm = Path(sys.argv[1]), sys.argv[2], Path(sys.argv[3])
+    shown_16 = Path(sys.argv[5])
     parts = [int(part) for part in sys.argv[4].split(".")]
     if len(parts) != 4:
         sys.exit(f"check_win_resources: {sys.argv[4]!r} is not four parts")
     with tempfile.TemporaryDirectory() as scratch:
-        check_icon(exe, xpm, Path(scratch))
+        check_icon(exe, xpm, shown_16, Path(scratch))
     check_version(exe, version, parts)
     check_manifest(exe, parts)
     for message in failures:
         print(f"FAIL: {message}", file=sys.stderr)
     if failures:
         sys.exit(1)
-    print(f"{exe.name}: MAINICON 32 x 32 in 16 colours, version {version}, manifest in order")
+    print(f"{exe.name}: MAINICON in 16 colours and at every size in 32-bit colour, "
+          f"version {version}, manifest in order")
 
 
 if __name__ == "__main__":

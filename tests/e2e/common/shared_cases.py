@@ -18,7 +18,8 @@ def shown(*values):
 
 ELEVEN = shown(*range(1, 12))  # what Ajouter adds, and shows
 
-NOTICE = b"La liste est vide !\r\n"  # 21 bytes: six fit in the 128-byte buffer, seven do not
+NOTICE = b"La liste est vide !\r\n"  # 21 bytes: six fit in the buffer, seven do not
+BUFFER = 128  # the bytes of standard output's buffer when it is no console
 
 VIDE = "La liste est vide."
 HORS_LIMITE = "Indice hors limite."
@@ -259,7 +260,7 @@ def file_written_in_blocks_of_128_bytes(context):
         voir_on_empty_list(program)
     equal(context.stdout(), b"", "the file after six notices")
     voir_on_empty_list(program)
-    wait_equal(context.stdout, (NOTICE * 7)[:128], "the file after the seventh notice")
+    wait_equal(context.stdout, (NOTICE * 7)[:BUFFER], "the file after the seventh notice")
     close_and_wait(program)
     equal(context.stdout(), NOTICE * 7, "the file after the program ended")
 

@@ -1,6 +1,8 @@
 """The window as it opens, against src/Unit1.ui; the focus order under Tab; closing; the
 command line."""
 
+import contextlib
+
 from common.layout import LAYOUT
 from common.program import CAPTION
 from common.shared_cases import ELEVEN, VIDE, register_closing, tab_walks_the_tab_order
@@ -14,6 +16,7 @@ def opens_as_the_ui_stores_it(context):
     # The harness found the window by the program's process alone.
     equal(program.title(), LAYOUT.caption, "the window's title")
     equal(program.form.name, LAYOUT.caption, "the form's accessible name")
+    equal(program.form.getRoleName(), "frame", "the form's accessible role: a window's")
     # The frame is known only once the window manager has framed the window, and the program
     # then fits its outer size to the layout.
     wait_equal(program.frame, LAYOUT.form_rect, "the frame's place and outer size")
@@ -58,14 +61,15 @@ def edit_box_named_for_screen_readers(context):
 
 @case("window")
 def error_box_announced_with_its_message(context):
-    """The error box is what a screen reader announces as an alert: the toolkit's role, the
-    caption as its name, the message as the name of its label, and its one button, OK."""
+    """The error box is what a screen reader announces as an alert: the toolkit's role, modal,
+    the caption as its name, the message as the name of its label, and its one button, OK."""
     program = context.start()
     program.click("Supprimer")
     program.check_error_box(VIDE)
     box = program.alert()
     check(box is not None, "no alert among the program's windows")
     equal(box.name, CAPTION, "the alert's name")
+    check(box.getState().contains(program.pyatspi.STATE_MODAL), "the alert is not modal")
     labels = [child.name for child in box if child.getRoleName() == "label"]
     equal(labels, [VIDE], "the alert's labels")
     check(program.find(box, "push button", "OK") is not None, "the alert has no button OK")
@@ -116,3 +120,28 @@ def command_line_ignored(context, args):
     wait_equal(program.edit_text, ELEVEN, "the edit box after Ajouter")
     alt_f4(program)
     equal(program.wait_exit(), 0, "the exit code")
+
+
+@case("window", [
+    ("French", "fr_FR.UTF-8",
+     ["Annuler", "Rétablir", "Couper", "Copier", "Coller", "Supprimer", "Tout sélectionner"]),
+    ("no language", "C.UTF-8", ["Undo", "Redo", "Cut", "Copy", "Paste", "Delete",
+                                "Select All"]),
+])
+def edit_box_menu_in_the_users_language(context, lang, items):
+    """The toolkit's own words, in the edit box's context menu, are in the user's language."""
+    with program_env(context.session, LANG=lang):
+        program = context.start()
+    equal(program.context_menu(None), items, "the edit box's context menu")
+    wait_equal(program.focused, "", "the control focused once the menu has gone")
+
+
+@contextlib.contextmanager
+def program_env(session, **env):
+    """The programs started meanwhile get env on top of the session's."""
+    kept = dict(session.program_env)
+    session.program_env.update(env)
+    try:
+        yield
+    finally:
+        session.program_env = kept

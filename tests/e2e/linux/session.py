@@ -15,7 +15,14 @@ from common.xsession import XProgram, XSession
 
 
 class AtspiSession(XSession):
-    """An X server, a session bus and a window manager, started once for a run."""
+    """An X server, a session bus and a window manager, started once for a run. program_env:
+    what the programs get on top of the session's environment; scale: the toolkit's scale that
+    it sets, by which the accessibility interface's places are the screen's divided."""
+
+    def __init__(self, width=1280, height=800, program_env=None, scale=1):
+        super().__init__(width, height)
+        self.program_env = dict(program_env or {})
+        self.scale = scale
 
     def start(self):
         # Only what the programs need, and a sanitized build's settings.
@@ -48,7 +55,7 @@ class LinuxProgram(XProgram):
 
         self.pyatspi = pyatspi
         self.session = session
-        env = dict(session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        env = dict(session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **session.program_env)
 
         def prepare():
             die_with_parent()
@@ -120,10 +127,11 @@ class LinuxProgram(XProgram):
 
     # --- reading back ---------------------------------------------------------------------
 
-    @staticmethod
-    def extents(accessible):
+    def extents(self, accessible):
+        """An accessible's place on the screen, in the screen's pixels."""
         box = accessible.queryComponent().getExtents(0)  # 0: screen coordinates
-        return (box.x, box.y, box.width, box.height)
+        return tuple(round(value * self.session.scale)
+                     for value in (box.x, box.y, box.width, box.height))
 
     def control_rect(self, caption):
         return self.extents(self.control(caption))
@@ -171,8 +179,12 @@ class LinuxProgram(XProgram):
         accessible, the window's content, where the X server has it: keys then go to it and
         clicks aimed by the accessible's place land on what they aim at."""
         self._alive()
-        return (self.session.active_window() == window and
-                self.extents(accessible)[:2] == self.session.geometry(window)[:2])
+        if self.session.active_window() != window:
+            return False
+        # A scaled place is the screen's to within the rounding of each.
+        seen, placed = self.extents(accessible)[:2], self.session.geometry(window)[:2]
+        slack = 0 if self.session.scale == 1 else 1
+        return all(abs(a - b) <= slack for a, b in zip(seen, placed))
 
     def _box_settled(self):
         box = self._child(self.app, "alert")
@@ -214,6 +226,37 @@ class LinuxProgram(XProgram):
         x, y, w, h = self.extents(ok)
         self.click_at(x + w // 2, y + h // 2)
         self.wait_error_box_gone()
+
+    def context_menu(self, caption):
+        """Opens a control's context menu with the mouse's right button; gives the names of
+        its items, without their shortcuts, and closes it. The toolkit lists no popup among
+        the program's windows: the menu is the one whose showing the bus announces."""
+        from gi.repository import GLib
+
+        menus = []
+
+        def shown(event):
+            if event.source is not None and event.source.getRoleName() == "popup menu":
+                menus.append(event.source)
+
+        def announced():
+            while GLib.MainContext.default().iteration(False):
+                pass
+            return menus
+
+        events = "object:state-changed:showing"
+        self.pyatspi.Registry.registerEventListener(shown, events)
+        try:
+            x, y, width, height = self.control_rect(caption)
+            self.session.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2),
+                              "click", "3"])
+            menu = wait_for(announced, "the context menu shown")[-1]
+            items = [item.name.split("\t")[0] for item in menu
+                     if item.getRoleName() == "menu item"]
+        finally:
+            self.pyatspi.Registry.deregisterEventListener(shown, events)
+        self.key("Escape")
+        return items
 
     def find(self, parent, role, name):
         """The first accessible under parent, at any depth, of this role and name."""

@@ -154,3 +154,22 @@ def injected_script_refused(context):
           "the script written into the page")
     program.click("Ajouter")
     wait_equal(program.edit_text, ELEVEN, "the edit box after Ajouter")
+
+
+# The page is served as a course server should serve it, and as the tests run it: with the
+# policy that it states as a header too, and no file taken for another type than it is sent as.
+HEADERS = """Promise.all(["listes.html", "listes.js", "listes.wasm"].map((file) =>
+    fetch(file).then((response) => [file, response.headers.get("Content-Security-Policy"),
+                                    response.headers.get("X-Content-Type-Options")])))"""
+
+
+@case("start")
+def served_with_its_policy_and_nosniff(context):
+    program = WebProgram(context.session, context.session.url(PAGE), context.stderr_path)
+    context.programs.append(program)
+    stated = program.evaluate(
+        'document.querySelector("meta[http-equiv=Content-Security-Policy]").content')
+    equal(program.evaluate(HEADERS, await_promise=True),
+          [["listes.html", stated, "nosniff"], ["listes.js", None, "nosniff"],
+           ["listes.wasm", None, "nosniff"]],
+          "the policy and nosniff headers of the page's files")

@@ -1,10 +1,29 @@
-"""The test server: serves a built page folder on 127.0.0.1, except the files that a case has
-it answer otherwise (a status, other bytes and headers, a wait before the file itself)."""
+"""The page's server, for the tests and for tools/serve-web alike: serves a built page folder on
+127.0.0.1 as a course server should, every file with X-Content-Type-Options: nosniff and the
+page with the Content-Security-Policy that it states itself; for a test, except the files that
+a case has it answer otherwise (a status, other bytes and headers, a wait before the file
+itself)."""
 
+import functools
 import http.server
+import os
+import re
 import threading
 
 from common.waits import START_DEADLINE
+
+PAGE = "listes.html"  # the page in a built page folder
+
+
+def page_policy(page_dir):
+    """The Content-Security-Policy that the page of page_dir states in its meta element; raises
+    ValueError where it states none."""
+    with open(os.path.join(page_dir, PAGE), encoding="utf-8") as text:
+        found = re.search(r'<meta http-equiv="Content-Security-Policy" content="([^"]+)">',
+                          text.read())
+    if found is None:
+        raise ValueError(f"{PAGE} states no Content-Security-Policy")
+    return found.group(1)
 
 
 class PageHandler(http.server.SimpleHTTPRequestHandler):
@@ -16,7 +35,8 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
                       ".wasm": "application/wasm", ".svg": "image/svg+xml",
                       ".js": "text/javascript"}
 
-    def __init__(self, *args, answers=None, requested=None, **kwargs):
+    def __init__(self, *args, policy, answers=None, requested=None, **kwargs):
+        self.policy = policy
         self.answers = answers if answers is not None else {}
         self.requested = requested if requested is not None else []
         super().__init__(*args, **kwargs)
@@ -49,12 +69,26 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
             pass  # the page was left before all of it came, or the browser closed the connection
 
     def end_headers(self):
+        self.send_header("X-Content-Type-Options", "nosniff")
+        if self.path.split("?")[0] in ("/", "/" + PAGE):
+            self.send_header("Content-Security-Policy", self.policy)
         # Each page gets what the server answers now, never a copy that the browser kept.
         self.send_header("Cache-Control", "no-store")
         super().end_headers()
 
     def log_message(self, *args):
         pass
+
+
+def page_server(page_dir, port=0, answers=None, requested=None):
+    """A threading HTTP server of page_dir on 127.0.0.1:port (0: any free port), not yet
+    serving; answers and requested as PageHandler takes them. Raises ValueError for a page
+    that states no policy, OSError where the port cannot be had."""
+    handler = functools.partial(PageHandler, directory=page_dir, policy=page_policy(page_dir),
+                                answers=answers, requested=requested)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+    server.daemon_threads = True
+    return server
 
 
 class ForgetAnswer:

@@ -1,15 +1,13 @@
 """The web page of the program in headless Chromium, for a whole run.
 
-WebSession starts, for the whole run, the test server (server.py) on 127.0.0.1, which serves
-the page's folder (a case may have it answer some files otherwise: a status, other bytes, a
-wait), and one headless Chromium, talked to over the DevTools protocol (devtools.py); it needs
+WebSession starts, for the whole run, the page's server (server.py, as tools/serve-web serves
+the page) on 127.0.0.1, which serves the page's folder (a case may have it answer some files
+otherwise: a status, other bytes, a wait), and one headless Chromium, talked to over the DevTools protocol (devtools.py); it needs
 no X session. Each case's page is a WebProgram (program.py). Every process that Chromium starts
 has the session's folder as its home, and is ended when the session closes, whatever happened
 in between.
 """
 
-import functools
-import http.server
 import os
 import subprocess
 import threading
@@ -18,10 +16,9 @@ from common.processes import Session
 from common.waits import START_DEADLINE, Ended, wait_for
 from web.devtools import DevTools, Tab
 from web.program import WebProgram
-from web.server import ForgetAnswer, PageHandler
+from web.server import PAGE, ForgetAnswer, page_server
 
 CHROMIUM = "/usr/bin/chromium"
-PAGE = "listes.html"  # the page in a built page folder
 
 
 class WebSession(Session):
@@ -52,10 +49,7 @@ class WebSession(Session):
         return WebProgram(self, url, stderr_path)
 
     def _start_server(self):
-        handler = functools.partial(PageHandler, directory=self.page_dir,
-                                    answers=self.answers, requested=self.requested)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        self.server.daemon_threads = True
+        self.server = page_server(self.page_dir, answers=self.answers, requested=self.requested)
         thread = threading.Thread(target=self.server.serve_forever, kwargs={"poll_interval": 0.05},
                                   daemon=True)
         thread.start()

@@ -4,8 +4,8 @@ standard output at all, as when started from the desktop, and when a write fails
 
 import os
 
-from common.shared_cases import (NOTICE, close_and_wait, pipe_without_reader, register_stdout,
-                                 voir_on_empty_list)
+from common.shared_cases import (BUFFER, NOTICE, close_and_wait, pipe_without_reader,
+                                 register_stdout, voir_on_empty_list)
 from common.suite import case, equal
 from common.waits import read_available, read_until
 
@@ -32,9 +32,10 @@ def pipe_written_in_blocks_of_128_bytes(context):
             voir_on_empty_list(program)
             equal(read_available(read_end), b"", f"the pipe after {count} notices")
         voir_on_empty_list(program)
-        equal(read_available(read_end), (NOTICE * 7)[:128], "the pipe after the seventh notice")
+        equal(read_available(read_end), (NOTICE * 7)[:BUFFER],
+              "the pipe after the seventh notice")
         close_and_wait(program)
-        equal(read_until(read_end, None, "the pipe's end"), (NOTICE * 7)[128:],
+        equal(read_until(read_end, None, "the pipe's end"), (NOTICE * 7)[BUFFER:],
               "the pipe at the program's end")
     finally:
         os.close(read_end)

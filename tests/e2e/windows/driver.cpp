@@ -57,12 +57,16 @@
 #include <oleacc.h>
 #include <psapi.h>
 
-#include <cstdio>
+#include <nlohmann/json.hpp>
+
 #include <cwchar>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "WideText.h"
 
 namespace {
 
@@ -72,104 +76,18 @@ constexpr UINT SendTimeoutMs = 5000;
 
 // --- JSON output ------------------------------------------------------------------------------
 
-// An answer being written, value by value; commas go in where they belong.
-class Json
+// An answer: an object whose members keep the order they were set in.
+using Json = nlohmann::ordered_json;
+
+Json Rect(const RECT &r)
 {
-public:
-    Json &Begin(char bracket)
-    {
-        Separate();
-        FText += bracket;
-        FComma = false;
-        return *this;
-    }
-    Json &End(char bracket)
-    {
-        FText += bracket;
-        FComma = true;
-        return *this;
-    }
-    Json &Key(const char *key)
-    {
-        Separate();
-        Quoted(Widen(key));
-        FText += ':';
-        FComma = false;
-        return *this;
-    }
-    Json &String(const std::wstring &text)
-    {
-        return Value([&] { Quoted(text); });
-    }
-    Json &String(const char *text) { return String(Widen(text)); }
-    Json &Number(long long value)
-    {
-        return Value([&] { FText += std::to_string(value); });
-    }
-    Json &Bool(bool value)
-    {
-        return Value([&] { FText += value ? "true" : "false"; });
-    }
-    Json &Null()
-    {
-        return Value([&] { FText += "null"; });
-    }
-    Json &Rect(const RECT &r)
-    {
-        Begin('[');
-        Number(r.left).Number(r.top).Number(r.right - r.left).Number(r.bottom - r.top);
-        return End(']');
-    }
-    Json &Handle(HWND hwnd)
-    {
-        return Number(static_cast<long long>(reinterpret_cast<INT_PTR>(hwnd)));
-    }
+    return Json::array({r.left, r.top, r.right - r.left, r.bottom - r.top});
+}
 
-    const std::string &Text() const { return FText; }
-
-private:
-    template <typename Write> Json &Value(Write write)
-    {
-        Separate();
-        write();
-        FComma = true;
-        return *this;
-    }
-    void Separate()
-    {
-        if (FComma)
-            FText += ',';
-        FComma = false;
-    }
-    // In ASCII: anything else as \u escapes of its UTF-16 code units.
-    void Quoted(const std::wstring &text)
-    {
-        FText += '"';
-        for (wchar_t c : text) {
-            if (c == L'"' || c == L'\\') {
-                FText += '\\';
-                FText += char(c);
-            } else if (c >= 0x20 && c < 0x7f) {
-                FText += char(c);
-            } else {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
-                FText += escaped;
-            }
-        }
-        FText += '"';
-    }
-    static std::wstring Widen(const char *text)
-    {
-        std::wstring wide;
-        for (; *text; ++text)
-            wide += wchar_t(static_cast<unsigned char>(*text));
-        return wide;
-    }
-
-    std::string FText;
-    bool FComma = false;
-};
+long long Handle(HWND hwnd)
+{
+    return static_cast<long long>(reinterpret_cast<INT_PTR>(hwnd));
+}
 
 void WriteLine(const std::string &line)
 {
@@ -183,16 +101,6 @@ void WriteLine(const std::string &line)
 }
 
 // --- reading windows --------------------------------------------------------------------------
-
-std::wstring Utf8ToWide(const std::string &text)
-{
-    if (text.empty())
-        return {};
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring wide(size_t(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), size);
-    return wide;
-}
 
 HWND ParseHandle(const std::wstring &text)
 {
@@ -315,19 +223,18 @@ std::vector<HWND> WindowsOf(DWORD pid, bool boxes)
     return found;
 }
 
-void Window(Json &json, HWND hwnd)
+Json Window(HWND hwnd)
 {
     const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
-    json.Key("hwnd").Handle(hwnd);
-    json.Key("class").String(ClassOf(hwnd));
-    json.Key("id").Number(GetDlgCtrlID(hwnd));
-    json.Key("text").String(TextOf(hwnd));
-    json.Key("style").Number(static_cast<long long>(static_cast<DWORD>(style)));
-    json.Key("exstyle").Number(
-        static_cast<long long>(static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE))));
-    json.Key("tabstop").Bool((style & WS_TABSTOP) != 0);
-    json.Key("visible").Bool(IsWindowVisible(hwnd) != FALSE);
-    json.Key("enabled").Bool(IsWindowEnabled(hwnd) != FALSE);
+    return {{"hwnd", Handle(hwnd)},
+            {"class", Narrow(ClassOf(hwnd))},
+            {"id", GetDlgCtrlID(hwnd)},
+            {"text", Narrow(TextOf(hwnd))},
+            {"style", static_cast<DWORD>(style)},
+            {"exstyle", static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE))},
+            {"tabstop", (style & WS_TABSTOP) != 0},
+            {"visible", IsWindowVisible(hwnd) != FALSE},
+            {"enabled", IsWindowEnabled(hwnd) != FALSE}};
 }
 
 void Focus(Json &json, HWND hwnd)
@@ -336,96 +243,90 @@ void Focus(Json &json, HWND hwnd)
     info.cbSize = sizeof info;
     if (!GetGUIThreadInfo(GetWindowThreadProcessId(hwnd, nullptr), &info))
         throw std::runtime_error("GetGUIThreadInfo failed");
-    json.Key("focus").Handle(info.hwndFocus);
-    json.Key("focus_id").Number(info.hwndFocus ? GetDlgCtrlID(info.hwndFocus) : 0);
-    json.Key("active").Handle(info.hwndActive);
-    json.Key("foreground").Handle(GetForegroundWindow());
+    json["focus"] = Handle(info.hwndFocus);
+    json["focus_id"] = info.hwndFocus ? GetDlgCtrlID(info.hwndFocus) : 0;
+    json["active"] = Handle(info.hwndActive);
+    json["foreground"] = Handle(GetForegroundWindow());
 }
 
 void Form(Json &json, DWORD pid)
 {
     const std::vector<HWND> forms = WindowsOf(pid, false);
     if (forms.size() != 1) {
-        json.Key("form").Null();
-        json.Key("count").Number(static_cast<long long>(forms.size()));
+        json["form"] = nullptr;
+        json["count"] = forms.size();
         return;
     }
-    HWND form = forms[0];
-    json.Key("form").Begin('{');
-    Window(json, form);
-    json.Key("rect").Rect(WindowRect(form));
-    json.Key("client").Rect(ClientRect(form));
-    json.Key("maximized").Bool(IsZoomed(form) != FALSE);
-    json.Key("minimized").Bool(IsIconic(form) != FALSE);
+    HWND hwnd = forms[0];
+    Json form = Window(hwnd);
+    form["rect"] = Rect(WindowRect(hwnd));
+    form["client"] = Rect(ClientRect(hwnd));
+    form["maximized"] = IsZoomed(hwnd) != FALSE;
+    form["minimized"] = IsIconic(hwnd) != FALSE;
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
-    GetWindowPlacement(form, &placement);
-    json.Key("show").Number(placement.showCmd);
-    json.Key("normal").Rect(placement.rcNormalPosition);
-    Focus(json, form);
+    GetWindowPlacement(hwnd, &placement);
+    form["show"] = placement.showCmd;
+    form["normal"] = Rect(placement.rcNormalPosition);
+    Focus(form, hwnd);
     // The children in Z order, which is the order of their creation and the dialog manager's
     // tab order.
-    json.Key("children").Begin('[');
-    for (HWND child = GetWindow(form, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        json.Begin('{');
-        Window(json, child);
-        json.Key("rect").Rect(RectInParent(child));
-        json.Key("screen").Rect(WindowRect(child));
-        json.End('}');
+    Json children = Json::array();
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        Json window = Window(child);
+        window["rect"] = Rect(RectInParent(child));
+        window["screen"] = Rect(WindowRect(child));
+        children.push_back(std::move(window));
     }
-    json.End(']');
-    json.End('}');
+    form["children"] = std::move(children);
+    json["form"] = std::move(form);
 }
 
 void Box(Json &json, DWORD pid)
 {
     const std::vector<HWND> boxes = WindowsOf(pid, true);
     if (boxes.empty()) {
-        json.Key("box").Null();
+        json["box"] = nullptr;
         return;
     }
-    HWND box = boxes[0];
-    HWND owner = GetWindow(box, GW_OWNER);
-    json.Key("box").Begin('{');
-    json.Key("hwnd").Handle(box);
-    json.Key("caption").String(TextOf(box));
-    HWND message = GetDlgItem(box, 0xFFFF);
+    HWND hwnd = boxes[0];
+    HWND owner = GetWindow(hwnd, GW_OWNER);
+    Json box = {{"hwnd", Handle(hwnd)}, {"caption", Narrow(TextOf(hwnd))}};
+    HWND message = GetDlgItem(hwnd, 0xFFFF);
     if (message) {
-        json.Key("text").String(TextOf(message));
-        json.Key("text_hwnd").Handle(message);
+        box["text"] = Narrow(TextOf(message));
+        box["text_hwnd"] = Handle(message);
     } else {
-        json.Key("text").Null();
+        box["text"] = nullptr;
     }
     // The icon: control 0x14 in Windows' message box, 0x440 (stc1) in Wine's.
     HWND icon = nullptr;
     for (int id : {0x14, 0x440}) {
         if (!icon)
-            icon = GetDlgItem(box, id);
+            icon = GetDlgItem(hwnd, id);
     }
-    json.Key("icon").Bool(icon != nullptr && IsWindowVisible(icon));
+    box["icon"] = icon != nullptr && IsWindowVisible(icon);
     if (icon) {
-        json.Key("icon_id").Number(GetDlgCtrlID(icon));
-        json.Key("icon_rect").Rect(WindowRect(icon));
+        box["icon_id"] = GetDlgCtrlID(icon);
+        box["icon_rect"] = Rect(WindowRect(icon));
     }
-    json.Key("rect").Rect(WindowRect(box));
-    json.Key("client").Rect(ClientRect(box));
-    json.Key("owner").Handle(owner);
-    json.Key("owner_enabled").Bool(owner != nullptr && IsWindowEnabled(owner));
-    json.Key("count").Number(static_cast<long long>(boxes.size()));
-    Focus(json, box);
-    json.Key("buttons").Begin('[');
-    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    box["rect"] = Rect(WindowRect(hwnd));
+    box["client"] = Rect(ClientRect(hwnd));
+    box["owner"] = Handle(owner);
+    box["owner_enabled"] = owner != nullptr && IsWindowEnabled(owner);
+    box["count"] = boxes.size();
+    Focus(box, hwnd);
+    Json buttons = Json::array();
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (ClassOf(child) == L"Button") {
-            json.Begin('{');
-            json.Key("hwnd").Handle(child);
-            json.Key("id").Number(GetDlgCtrlID(child));
-            json.Key("text").String(TextOf(child));
-            json.Key("screen").Rect(WindowRect(child));
-            json.End('}');
+            buttons.push_back({{"hwnd", Handle(child)},
+                               {"id", GetDlgCtrlID(child)},
+                               {"text", Narrow(TextOf(child))},
+                               {"screen", Rect(WindowRect(child))}});
         }
     }
-    json.End(']');
-    json.End('}');
+    box["buttons"] = std::move(buttons);
+    json["box"] = std::move(box);
 }
 
 // --- the accessibility interface -------------------------------------------------------------
@@ -437,9 +338,11 @@ std::wstring FromBstr(BSTR text)
     return result;
 }
 
-void HresultOf(Json &json, const char *key, HRESULT result)
+// A property that the object does not give: null, and the HRESULT of the call beside it.
+void Missing(Json &json, const std::string &key, HRESULT result)
 {
-    json.Key(key).Number(static_cast<long long>(static_cast<unsigned long>(result)));
+    json[key] = nullptr;
+    json[key + "_hr"] = static_cast<unsigned long>(result);
 }
 
 // One text property of an accessible object: its value, or null and the HRESULT of the call
@@ -454,12 +357,11 @@ void TextProperty(Json &json, const char *key,
     BSTR text = nullptr;
     const HRESULT result = (object->*get)(self, &text);
     if (result == S_OK && text != nullptr) {
-        json.Key(key).String(FromBstr(text));
+        json[key] = Narrow(FromBstr(text));
         return;
     }
     SysFreeString(text);
-    json.Key(key).Null();
-    HresultOf(json, (std::string(key) + "_hr").c_str(), result);
+    Missing(json, key, result);
 }
 
 // A number property (role, state): its value, or null and the HRESULT.
@@ -473,12 +375,11 @@ void NumberProperty(Json &json, const char *key,
     VARIANT value{};
     const HRESULT result = (object->*get)(self, &value);
     if (result == S_OK && value.vt == VT_I4) {
-        json.Key(key).Number(value.lVal);
+        json[key] = value.lVal;
         return;
     }
     VariantClear(&value);
-    json.Key(key).Null();
-    HresultOf(json, (std::string(key) + "_hr").c_str(), result);
+    Missing(json, key, result);
 }
 
 void AccessibleObject(Json &json, const char *key, HWND hwnd, LONG id)
@@ -487,17 +388,16 @@ void AccessibleObject(Json &json, const char *key, HWND hwnd, LONG id)
     const HRESULT result = AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(id), IID_IAccessible,
                                                       reinterpret_cast<void **>(&object));
     if (FAILED(result) || object == nullptr) {
-        json.Key(key).Null();
-        HresultOf(json, (std::string(key) + "_hr").c_str(), result);
+        Missing(json, key, result);
         return;
     }
-    json.Key(key).Begin('{');
-    TextProperty(json, "name", &IAccessible::get_accName, object);
-    NumberProperty(json, "role", &IAccessible::get_accRole, object);
-    NumberProperty(json, "state", &IAccessible::get_accState, object);
-    TextProperty(json, "value", &IAccessible::get_accValue, object);
-    json.End('}');
+    Json properties = Json::object();
+    TextProperty(properties, "name", &IAccessible::get_accName, object);
+    NumberProperty(properties, "role", &IAccessible::get_accRole, object);
+    NumberProperty(properties, "state", &IAccessible::get_accState, object);
+    TextProperty(properties, "value", &IAccessible::get_accValue, object);
     object->Release();
+    json[key] = std::move(properties);
 }
 
 void Accessible(Json &json, HWND hwnd)
@@ -593,7 +493,7 @@ void Start(Json &json, const std::vector<std::wstring> &args)
         throw std::runtime_error("CreateProcessW failed with error " + std::to_string(error));
     CloseHandle(process.hThread);
     started[process.dwProcessId] = process.hProcess;
-    json.Key("pid").Number(process.dwProcessId);
+    json["pid"] = process.dwProcessId;
 }
 
 void Wait(Json &json, DWORD pid, DWORD milliseconds)
@@ -602,15 +502,15 @@ void Wait(Json &json, DWORD pid, DWORD milliseconds)
     if (found == started.end())
         throw std::runtime_error("no process of that id was started here");
     if (WaitForSingleObject(found->second, milliseconds) != WAIT_OBJECT_0) {
-        json.Key("exited").Bool(false);
+        json["exited"] = false;
         return;
     }
     DWORD code = 0;
     GetExitCodeProcess(found->second, &code);
     CloseHandle(found->second);
     started.erase(found);
-    json.Key("exited").Bool(true);
-    json.Key("code").Number(code);
+    json["exited"] = true;
+    json["code"] = code;
 }
 
 void Kill(Json &json, DWORD pid)
@@ -618,7 +518,7 @@ void Kill(Json &json, DWORD pid)
     const auto found = started.find(pid);
     if (found == started.end())
         throw std::runtime_error("no process of that id was started here");
-    json.Key("killed").Bool(TerminateProcess(found->second, 1) != FALSE);
+    json["killed"] = TerminateProcess(found->second, 1) != FALSE;
     WaitForSingleObject(found->second, SendTimeoutMs);
     CloseHandle(found->second);
     started.erase(found);
@@ -634,7 +534,7 @@ void Memory(Json &json, DWORD pid)
     CloseHandle(process);
     if (!read)
         throw std::runtime_error("GetProcessMemoryInfo failed");
-    json.Key("working_set").Number(static_cast<long long>(counters.WorkingSetSize));
+    json["working_set"] = counters.WorkingSetSize;
 }
 
 // A window's place in its parent, its client area, and the size of its text on one line in the
@@ -660,17 +560,17 @@ void Extent(Json &json, HWND hwnd, const std::wstring &face, DWORD points, DWORD
         throw std::runtime_error("GetTextExtentPoint32 failed");
     RECT client{};
     GetClientRect(hwnd, &client);
-    json.Key("rect").Rect(RectInParent(hwnd));
-    json.Key("client").Rect(client);
-    json.Key("text").String(text);
-    json.Key("font").String(chosen);
-    json.Key("text_width").Number(size.cx);
-    json.Key("text_height").Number(size.cy);
+    json["rect"] = Rect(RectInParent(hwnd));
+    json["client"] = Rect(client);
+    json["text"] = Narrow(text);
+    json["font"] = Narrow(chosen);
+    json["text_width"] = size.cx;
+    json["text_height"] = size.cy;
 }
 
-// The texts of a list view's items, of any process: LVM_GETITEMTEXT writes into the memory of
-// the list view's process, so the driver lends it an LVITEM and a buffer there and reads the
-// text back.
+// The texts of a list view's items, of any process, each with its width in the list's font,
+// and the width of the first column: LVM_GETITEMTEXT writes into the memory of the list view's
+// process, so the driver lends it an LVITEM and a buffer there and reads the text back.
 void Items(Json &json, HWND list)
 {
     DWORD_PTR count = 0;
@@ -685,6 +585,7 @@ void Items(Json &json, HWND list)
     auto *lent = static_cast<BYTE *>(
         VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     std::vector<std::wstring> texts;
+    std::vector<long long> widths;
     const char *failure = lent ? nullptr : "cannot lend memory to the list view's process";
     for (DWORD_PTR i = 0; !failure && i < count; ++i) {
         LVITEMW item{};
@@ -702,17 +603,26 @@ void Items(Json &json, HWND list)
         } else {
             text.resize(length);
             texts.push_back(text);
+            DWORD_PTR width = 0;
+            SendMessageTimeoutW(list, LVM_GETSTRINGWIDTHW, 0,
+                                reinterpret_cast<LPARAM>(item.pszText), SMTO_ABORTIFHUNG,
+                                SendTimeoutMs, &width);
+            widths.push_back(static_cast<long long>(width));
         }
     }
+    DWORD_PTR column = 0;
+    SendMessageTimeoutW(list, LVM_GETCOLUMNWIDTH, 0, 0, SMTO_ABORTIFHUNG, SendTimeoutMs, &column);
     if (lent)
         VirtualFreeEx(process, lent, 0, MEM_RELEASE);
     CloseHandle(process);
     if (failure)
         throw std::runtime_error(failure);
-    json.Key("items").Begin('[');
+    Json items = Json::array();
     for (const std::wstring &text : texts)
-        json.String(text);
-    json.End(']');
+        items.push_back(Narrow(text));
+    json["items"] = std::move(items);
+    json["widths"] = widths;
+    json["column"] = static_cast<long long>(column);
 }
 
 // --- commands ---------------------------------------------------------------------------------
@@ -726,8 +636,7 @@ void Need(const std::vector<std::wstring> &args, std::size_t count)
 // Runs one command; false for quit.
 bool Run(const std::vector<std::wstring> &args)
 {
-    Json json;
-    json.Begin('{');
+    Json json = Json::object();
     try {
         if (args.empty())
             throw std::runtime_error("no command");
@@ -736,20 +645,18 @@ bool Run(const std::vector<std::wstring> &args)
             return false;
         } else if (command == L"windows") {
             Need(args, 0);
-            json.Key("windows").Begin('[');
+            Json windows = Json::array();
             for (HWND hwnd : TopLevelWindows()) {
                 if (!IsWindowVisible(hwnd))
                     continue;
                 const DWORD pid = ProcessOf(hwnd);
-                json.Begin('{');
-                json.Key("hwnd").Handle(hwnd);
-                json.Key("pid").Number(pid);
-                json.Key("exe").String(ExeOf(pid));
-                json.Key("class").String(ClassOf(hwnd));
-                json.Key("text").String(TextOf(hwnd));
-                json.End('}');
+                windows.push_back({{"hwnd", Handle(hwnd)},
+                                   {"pid", pid},
+                                   {"exe", Narrow(ExeOf(pid))},
+                                   {"class", Narrow(ClassOf(hwnd))},
+                                   {"text", Narrow(TextOf(hwnd))}});
             }
-            json.End(']');
+            json["windows"] = std::move(windows);
         } else if (command == L"form") {
             Need(args, 1);
             Form(json, ParseNumber(args[1]));
@@ -761,26 +668,24 @@ bool Run(const std::vector<std::wstring> &args)
             Focus(json, ParseHandle(args[1]));
         } else if (command == L"text") {
             Need(args, 1);
-            json.Key("text").String(TextOf(ParseHandle(args[1])));
+            json["text"] = Narrow(TextOf(ParseHandle(args[1])));
         } else if (command == L"texts") {
             Need(args, 1);
-            json.Key("texts").Begin('[');
+            Json texts = Json::array();
             EnumChildWindows(
                 ParseHandle(args[1]),
                 [](HWND child, LPARAM param) -> BOOL {
                     if (IsWindowVisible(child)) {
-                        Json &out = *reinterpret_cast<Json *>(param);
-                        out.Begin('{');
-                        out.Key("hwnd").Handle(child);
-                        out.Key("class").String(ClassOf(child));
-                        out.Key("id").Number(GetDlgCtrlID(child));
-                        out.Key("text").String(TextOf(child));
-                        out.End('}');
+                        reinterpret_cast<Json *>(param)->push_back(
+                            {{"hwnd", Handle(child)},
+                             {"class", Narrow(ClassOf(child))},
+                             {"id", GetDlgCtrlID(child)},
+                             {"text", Narrow(TextOf(child))}});
                     }
                     return TRUE;
                 },
-                reinterpret_cast<LPARAM>(&json));
-            json.End(']');
+                reinterpret_cast<LPARAM>(&texts));
+            json["texts"] = std::move(texts);
         } else if (command == L"extent") {
             Need(args, 4);
             Extent(json, ParseHandle(args[1]), args[2], ParseNumber(args[3]), ParseNumber(args[4]));
@@ -789,8 +694,8 @@ bool Run(const std::vector<std::wstring> &args)
             Items(json, ParseHandle(args[1]));
         } else if (command == L"settext") {
             Need(args, 2);
-            json.Key("set").Bool(SendMessageW(ParseHandle(args[1]), WM_SETTEXT, 0,
-                                              reinterpret_cast<LPARAM>(args[2].c_str())) != FALSE);
+            json["set"] = SendMessageW(ParseHandle(args[1]), WM_SETTEXT, 0,
+                                       reinterpret_cast<LPARAM>(args[2].c_str())) != FALSE;
         } else if (command == L"accessible") {
             Need(args, 1);
             Accessible(json, ParseHandle(args[1]));
@@ -804,10 +709,10 @@ bool Run(const std::vector<std::wstring> &args)
             DWORD posted = 0;
             while (posted < times && PostMessageW(button, BM_CLICK, 0, 0))
                 ++posted;
-            json.Key("posted").Number(posted);
+            json["posted"] = posted;
         } else if (command == L"close") {
             Need(args, 1);
-            json.Key("posted").Bool(PostMessageW(ParseHandle(args[1]), WM_CLOSE, 0, 0) != FALSE);
+            json["posted"] = PostMessageW(ParseHandle(args[1]), WM_CLOSE, 0, 0) != FALSE;
         } else if (command == L"start") {
             Start(json, args);
         } else if (command == L"kill") {
@@ -824,23 +729,21 @@ bool Run(const std::vector<std::wstring> &args)
             RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
             RECT work{};
             SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-            json.Key("screen").Rect(screen);
-            json.Key("work_area").Rect(work);
+            json["screen"] = Rect(screen);
+            json["work_area"] = Rect(work);
         } else if (command == L"dpi") {
             Need(args, 0);
             HDC screen = GetDC(nullptr);
-            json.Key("dpi").Number(GetDeviceCaps(screen, LOGPIXELSY));
+            json["dpi"] = GetDeviceCaps(screen, LOGPIXELSY);
             ReleaseDC(nullptr, screen);
         } else {
             throw std::runtime_error("unknown command");
         }
     } catch (const std::exception &e) {
-        json = Json();
-        json.Begin('{');
-        json.Key("error").String(e.what());
+        json = {{"error", e.what()}};
     }
-    json.End('}');
-    WriteLine(json.Text());
+    // In ASCII, other characters as \u escapes; text that is not UTF-16 as U+FFFD.
+    WriteLine(json.dump(-1, ' ', true, Json::error_handler_t::replace));
     return true;
 }
 
@@ -866,7 +769,7 @@ std::vector<std::wstring> Fields(const std::string &line)
     std::size_t start = 0;
     for (;;) {
         const std::size_t tab = line.find('\t', start);
-        fields.push_back(Utf8ToWide(line.substr(start, tab - start)));
+        fields.push_back(Widen(line.substr(start, tab - start)));
         if (tab == std::string::npos)
             return fields;
         start = tab + 1;

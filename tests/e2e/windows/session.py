@@ -120,30 +120,31 @@ class WineSession(XSession):
             return WineProgram(self, path, args, stdout=stdout, stderr=stderr)
 
     def _prefix_command(self, *args, deadline=60):
-        """Runs a command on the prefix's server outside the session: what it starts (the
-        server, Wine's services) is the fixture's, not ended with the session."""
-        env = dict(os.environ, WINEPREFIX=self.prefix, WINEDEBUG="-all")
+        """Runs wine-run with args on the prefix's server outside the session: what it starts
+        (the server, Wine's services) is the fixture's, not ended with the session."""
+        env = dict(os.environ)
         env.pop("DISPLAY", None)
+        command = self.wine_command(*args)
         # A file, not a pipe: what the command leaves running (the server) keeps it open.
         with tempfile.TemporaryFile() as errors:
-            result = subprocess.run(args, env=env, timeout=deadline, stdin=subprocess.DEVNULL,
+            result = subprocess.run(command, env=env, timeout=deadline, stdin=subprocess.DEVNULL,
                                     stdout=subprocess.DEVNULL, stderr=errors)
             if result.returncode != 0:
                 errors.seek(0)
-                raise RuntimeError(f"{' '.join(args)} ended with code {result.returncode}: "
+                raise RuntimeError(f"{' '.join(command)} ended with code {result.returncode}: "
                                    f"{errors.read().decode(errors='replace').strip()}")
 
     def restart_server(self):
         """Restarts the prefix's server, left running for good with Wine's services, as the
         fixture left it."""
-        self._prefix_command("wineserver", "-k")
-        self._prefix_command("wineserver", "-w", deadline=30)
-        self._prefix_command("wineserver", "-p")
-        self._prefix_command(WINE_RUN, self.prefix, "wineboot")
+        self._prefix_command("--exec", "wineserver", "-k")
+        self._prefix_command("--exec", "wineserver", "-w", deadline=30)
+        self._prefix_command("--exec", "wineserver", "-p")
+        self._prefix_command("wineboot")
 
     def set_dpi(self, dpi):
         """Sets the prefix's screen density and restarts its server, which reads it at start."""
-        self._prefix_command(WINE_RUN, self.prefix, "reg", "add", r"HKCU\Control Panel\Desktop",
+        self._prefix_command("reg", "add", r"HKCU\Control Panel\Desktop",
                              "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
         self.restart_server()
 

@@ -25,6 +25,7 @@ var ListesMemoire = (function () {
   var SPACING = 50;
 
   var program = null;  // the running program (its Module)
+  var form = null;  // where the program's form was last placed (listesFormPlaced)
   var wanted = true;  // the view shown, as the page starts, or hidden by its button
   var pending = false;
   var lastRead = -Infinity;  // when the view last read the memory (performance.now())
@@ -571,13 +572,14 @@ var ListesMemoire = (function () {
   // standard output's pane. Never over the form, which keeps its place.
   function placeView() {
     var e = find();
-    var form = document.querySelector('.form:not([hidden])');
     var pane = document.getElementById('sortie');
     if (!e || !form || pane.hidden)
       return;
-    var f = form.getBoundingClientRect();
+    var zoom = form.zoom;
+    // The form's rectangle as the pane's is read: in the viewport, at the page's scale.
+    var f = {left: form.left * zoom - scrollX, top: form.top * zoom - scrollY,
+             right: (form.left + form.width) * zoom - scrollX};
     var p = pane.getBoundingClientRect();
-    var zoom = Number(document.body.style.zoom) || 1;
     e.button.style.left = (scrollX + p.right) / zoom - e.button.offsetWidth + 'px';
     e.button.style.top = (scrollY + p.top) / zoom + 'px';
     if (e.section.hidden)
@@ -586,8 +588,7 @@ var ListesMemoire = (function () {
     var root = document.documentElement;
     // On a screen narrower than the form, whose browser shows the page at a smaller scale, the
     // view is not scaled down with it: its own scale makes up for the page's.
-    var own = window.self === window.top && screen.width < f.width
-                  ? root.clientWidth / screen.width : 1;
+    var own = form.narrow ? root.clientWidth / screen.width : 1;
     style.zoom = own === 1 ? '' : String(own);
     var scale = zoom * own;
     // Where the view's left edge goes beside the form, at its right or at its left.
@@ -720,9 +721,14 @@ var ListesMemoire = (function () {
       else
         requestAnimationFrame(refresh);
     },
-    // The program has ended: what it leaves is no list any more.
+    // The program's form is placed, where and at what scale (see listesFormPlaced).
+    formPlaced: function (place) {
+      form = place;
+    },
+    // The program has ended: what it leaves is no list any more, and its form is gone.
     detach: function () {
       program = null;
+      form = null;
       ended(true);
     },
     place: placeView,

@@ -1,9 +1,13 @@
 // Starts the program: listes.wasm is fetched and compiled while listes.js loads, and each run
 // of the program (createListes, from listes.js) is a fresh instance of the compiled module.
 // Any failure to start says in one sentence what to do, in place of the form; its technical
-// detail goes to the console, once.
+// detail goes to the console, once. While the program runs, the standard output's pane
+// follows its form and shows what it writes, and F6 goes between the form and the pane, from
+// what the program tells the page (platform/web/Page.md).
 var Listes = (function () {
   'use strict';
+  var program = null;  // the running program (its Module)
+  var output = '';  // what it wrote to its standard output
   // The page's style shows the loading line as long as this script runs (listes.css).
   document.documentElement.classList.add('listes-script');
   var script = new URL('listes.js', document.baseURI);
@@ -40,7 +44,8 @@ var Listes = (function () {
       document.querySelectorAll('#memoire, #memoire-bouton').forEach(function (element) {
         element.hidden = true;
       });
-      document.querySelectorAll('.form').forEach(function (form) { form.remove(); });
+      if (program && program.listesRemoveForms)
+        program.listesRemoveForms();
     });
   }
 
@@ -145,6 +150,74 @@ var Listes = (function () {
     });
   }
 
+  // The standard output's pane goes under the form; on a phone its text takes the height left
+  // under it in the viewport.
+  function placePane(place) {
+    var pane = document.getElementById('sortie');
+    var top = place.top + place.height + 8;
+    pane.style.left = place.left + 'px';
+    pane.style.top = top + 'px';
+    pane.style.width = place.width + 'px';
+    var log = pane.querySelector('pre');
+    log.style.height = '';
+    if (place.narrow) {
+      var rest = place.viewport.height - top - (pane.offsetHeight - log.offsetHeight) - 8;
+      if (rest > log.offsetHeight)
+        log.style.height = rest + 'px';
+    }
+  }
+
+  function write(text) {
+    var log = document.querySelector('#sortie pre');
+    output += text;
+    log.textContent = output.replace(/\r\n/g, '\n');
+    log.scrollTop = log.scrollHeight;
+  }
+
+  // The panes that F6 goes through after the program's form, in document order: the standard
+  // output's, while it is shown.
+  function panes() {
+    return Array.from(document.querySelectorAll('[data-pane]')).filter(function (pane) {
+      return pane.checkVisibility();
+    });
+  }
+
+  // Into a pane, the focus goes on its first control.
+  function enter(pane) {
+    var first = Array.from(pane.querySelectorAll('button, input, a[href], [tabindex]'))
+        .find(function (e) { return e.tabIndex >= 0 && e.checkVisibility(); });
+    (first || pane).focus({preventScroll: true});
+    (first || pane).scrollIntoView({block: 'nearest', inline: 'nearest'});
+  }
+
+  // F6 (step 1) and Shift+F6 (step -1) go round the program's form and the page's panes, from
+  // the pane at (the form: -1); elsewhere on the page, F6 goes to the form and Shift+F6 to the
+  // last pane.
+  function nextPane(at, step) {
+    var all = panes();
+    var to = at + step;
+    if (at === -1 && step < 0)
+      to = all.length - 1;
+    if (to < 0 || to >= all.length)
+      program.listesFocusForm();
+    else
+      enter(all[to]);
+  }
+
+  // F6 where the program leaves it to the page: from the page's own elements.
+  function onKeyDown(event) {
+    if (event.key !== 'F6' || event.defaultPrevented || !program || event.altKey ||
+        event.ctrlKey || event.metaKey)
+      return;
+    event.preventDefault();
+    var active = document.activeElement;
+    var at = panes().findIndex(function (pane) { return pane.contains(active); });
+    if (at < 0)
+      nextPane(event.shiftKey ? -1 : panes().length, event.shiftKey ? -1 : 1);
+    else
+      nextPane(at, event.shiftKey ? -1 : 1);
+  }
+
   // One run of the program, with an empty standard output; again: started by Relancer.
   function run(module, again) {
     var pane = document.getElementById('sortie');
@@ -154,6 +227,7 @@ var Listes = (function () {
     var show = function (shown) {
       running.forEach(function (element) { element.hidden = !shown; });
     };
+    output = '';
     pane.querySelector('pre').textContent = '';
     end.hidden = true;
     end.querySelector('span').textContent = '';
@@ -164,6 +238,15 @@ var Listes = (function () {
     createListes({
       thisProgram: script.pathname,
       listesRestart: again,
+      listesFormsBefore: pane,
+      listesOwnsPress: function (target) { return pane.contains(target); },
+      listesFormPlaced: function (place) {
+        placePane(place);
+        if (view)
+          view.formPlaced(place);
+      },
+      listesOutput: write,
+      listesNextPane: function (step) { nextPane(-1, step); },
       listesEventHandled: function () {
         if (view)
           view.eventHandled();
@@ -175,6 +258,7 @@ var Listes = (function () {
         return {};
       },
       onRuntimeInitialized: function () {
+        program = this;
         document.getElementById('etat').hidden = true;
         show(true);
         pane.hidden = false;
@@ -185,6 +269,7 @@ var Listes = (function () {
       // shown, for screen readers to read it as a status that changes.
       onExit: function (code) {
         var button = end.querySelector('button');
+        program = null;
         if (view)
           view.detach();
         show(false);
@@ -232,10 +317,10 @@ var Listes = (function () {
     });
     // Fermer le programme does what the form's close box does.
     pane.querySelector('.marche button').addEventListener('click', function () {
-      var close = document.querySelector('.form .close');
-      if (close)
-        close.click();
+      if (program)
+        program.listesCloseForm();
     });
+    document.addEventListener('keydown', onKeyDown);
     run(ready[0], false);
   });
 })();
