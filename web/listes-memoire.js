@@ -17,6 +17,7 @@ var ListesMemoire = (function () {
   var ROW = 34;  // the height of a row, in pixels (listes.css)
   var MORE = 8;  // rows made beyond each end of the window
   var GAP = 16;  // between the form and the view beside it, or the pane and the view under it
+  var BELOW = 8;  // between the form and what is under it, the pane or the view
   var WIDTH = 370;  // the view's width beside the form
   var NAMED = 3;  // the most values that the announcement names one by one, of each kind
   var NEAR = 64;  // how far from its cell an old link's target is looked for, in rows
@@ -566,46 +567,64 @@ var ListesMemoire = (function () {
     }
   }
 
-  // The button that shows and hides the view at the right end of the pane's title line. The
-  // view beside the form where the page is wide enough for both: at its right, else at its
-  // left, where a form moved left to clear the page's right edge leaves room; else under the
-  // standard output's pane. Never over the form, which keeps its place.
+  // The least height of the view: its lines above the window, a window of three rows, room for
+  // the buttons to the other changes, and its lines under the window.
+  function least() {
+    var e = elements;
+    return e.section.offsetHeight - e.cellules.offsetHeight + 3 * ROW + 2 + 26;
+  }
+
+  // Where the view goes with the form at place (as listesFormPlaced gives it, in the page's
+  // pixels): beside it where the viewport is wide enough, at its right, else at its left
+  // (beside: the view's left edge); else under it, under the pane where both fit in the
+  // viewport under the form, else right under the form where the view alone does (first), the
+  // pane then going under the view; and the room that it asks for under the form for that.
+  function arrangement(place) {
+    var right = place.left + place.width + GAP;
+    var left = place.left - GAP - WIDTH;
+    var beside = right + WIDTH <= place.viewport.width ? right : left >= 0 ? left : null;
+    if (beside !== null || place.narrow || !shown())
+      return {beside: beside, first: false, room: 0};
+    var both = BELOW + document.getElementById('sortie').offsetHeight + GAP + least();
+    var alone = BELOW + least();
+    var down = place.viewport.height - place.height;
+    var first = both > down && alone <= down;
+    return {beside: null, first: first, room: first ? alone : both <= down ? both : 0};
+  }
+
+  // The button that shows and hides the view at the right end of the pane's title line; the
+  // view where arrangement puts it. Never over the form.
   function placeView() {
     var e = find();
     var pane = document.getElementById('sortie');
     if (!e || !form || pane.hidden)
       return;
     var zoom = form.zoom;
-    // The form's rectangle as the pane's is read: in the viewport, at the page's scale.
-    var f = {left: form.left * zoom - scrollX, top: form.top * zoom - scrollY,
-             right: (form.left + form.width) * zoom - scrollX};
     var p = pane.getBoundingClientRect();
     e.button.style.left = (scrollX + p.right) / zoom - e.button.offsetWidth + 'px';
     e.button.style.top = (scrollY + p.top) / zoom + 'px';
     if (e.section.hidden)
       return;
     var style = e.section.style;
-    var root = document.documentElement;
     // On a screen narrower than the form, whose browser shows the page at a smaller scale, the
     // view is not scaled down with it: its own scale makes up for the page's.
-    var own = form.narrow ? root.clientWidth / screen.width : 1;
+    var own = form.narrow ? document.documentElement.clientWidth / screen.width : 1;
     style.zoom = own === 1 ? '' : String(own);
-    var scale = zoom * own;
-    // Where the view's left edge goes beside the form, at its right or at its left.
-    var right = Math.max(f.right, p.right);
-    var atLeft = (scrollX + Math.min(f.left, p.left)) / zoom - GAP - WIDTH;
-    var beside = (right + GAP) / zoom + WIDTH <= root.clientWidth / zoom
-                 ? (scrollX + right) / zoom + GAP : atLeft >= 0 ? atLeft : null;
-    if (beside !== null) {
-      style.left = beside + 'px';
-      style.top = (scrollY + f.top) / zoom + 'px';
+    var at = arrangement(form);
+    if (at.beside !== null) {
+      style.left = at.beside + 'px';
+      style.top = form.top + 'px';
       style.width = WIDTH + 'px';
+    } else if (at.first) {
+      style.left = form.left + 'px';
+      style.top = form.top + form.height + BELOW + 'px';
+      style.width = form.width + 'px';
     } else {
-      style.left = (scrollX + p.left) / scale + 'px';
+      style.left = (scrollX + p.left) / zoom / own + 'px';
       style.top = ((scrollY + p.bottom) / zoom + GAP) / own + 'px';
-      style.width = p.width / scale + 'px';
+      style.width = p.width / zoom / own + 'px';
     }
-    fit(scale);
+    fit(zoom * own);
   }
 
   // The window holds as many rows as the viewport has room for under its top, with room left
@@ -650,9 +669,12 @@ var ListesMemoire = (function () {
     if (on && program) {
       read(chain !== null);
       e.annonce.textContent = '';
-      placeView();
       draw();
     }
+    // The form goes up for the view, or back, and the page's parts go round them.
+    if (program && program.listesPlaceForm)
+      program.listesPlaceForm();
+    placeView();
     relayout(before);
   }
 
@@ -705,6 +727,8 @@ var ListesMemoire = (function () {
           e.annonce.textContent = '';
           draw();
         }
+        if (module.listesPlaceForm)
+          module.listesPlaceForm();
         placeView();
         relayout(before);
       });
@@ -721,9 +745,19 @@ var ListesMemoire = (function () {
       else
         requestAnimationFrame(refresh);
     },
-    // The program's form is placed, where and at what scale (see listesFormPlaced).
+    // The program's form is placed, where and at what scale (see listesFormPlaced): where the
+    // view goes right under it, the view is placed, and the top of what goes under the view is
+    // given, in the page's pixels; else null.
     formPlaced: function (place) {
       form = place;
+      if (!arrangement(place).first)
+        return null;
+      placeView();
+      return form.top + form.height + BELOW + elements.section.offsetHeight + BELOW;
+    },
+    // The room that the view asks for under the form at place (see listesRoomUnder).
+    roomUnder: function (place) {
+      return find() ? arrangement(place).room : 0;
     },
     // The program has ended: what it leaves is no list any more, and its form is gone.
     detach: function () {

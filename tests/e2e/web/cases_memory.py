@@ -600,12 +600,13 @@ def the_page_in_forced_colours(context):
 
 
 # The view beside the form at its right where the page is wide enough, at its left where the
-# form, moved left to clear the page's edge, leaves room, else under the pane; never over the
-# form or the pane, and nothing to scroll sideways.
+# form, moved left to clear the page's edge, leaves room, else under the form (here right under
+# it, the pane under the view); never over the form or the pane, and nothing to scroll
+# sideways.
 @case("memory", [
     ("1600x820, at the right", {"width": 1600, "height": 820}, "right"),
     ("1024x768, at the left", {"width": 1024, "height": 768}, "left"),
-    ("800x600, under the pane", {"width": 800, "height": 600}, "under"),
+    ("800x600, under the form", {"width": 800, "height": 600}, "under"),
 ])
 def the_view_beside_the_form_or_under_the_pane(context, viewport, side):
     program = open_page(context, viewport)
@@ -614,7 +615,7 @@ def the_view_beside_the_form_or_under_the_pane(context, viewport, side):
         program.evaluate(PLACES)), "the view placed")
     form, pane, shown = seen["form"], seen["pane"], seen["view"]
     where = {"right": shown[0] >= form[2], "left": shown[2] <= form[0],
-             "under": shown[1] >= pane[3]}
+             "under": shown[1] >= form[3]}
     check(where[side], f"the view {shown} is not at the {side} of the form {form}, pane {pane}")
     for name, other in (("form", form), ("pane", pane)):
         check(shown[2] <= other[0] or shown[0] >= other[2] or shown[3] <= other[1] or
