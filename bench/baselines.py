@@ -1,11 +1,14 @@
 """Makes the benchmarks' yardsticks from the form's .ui at build time, so that they always show
 the same window as the program:
 
-    baselines.py qt LAYOUT.ui bare_form.cpp      bench/startup's: a plain Qt Widgets program
-    baselines.py web LAYOUT.ui web_start.html    bench/web_start's: the form as static HTML
+    baselines.py qt LAYOUT.ui bare_form.cpp                        bench/startup's: a plain
+                                                                   Qt Widgets program
+    baselines.py web LAYOUT.ui web_start.html --style FORMS.css    bench/web_start's: the form
+                                                                   as static HTML
 
 Each is the form with its caption, its size and its controls at their places, doing nothing
-else. The .ui is read by platform/uiform.py, which must be on the import path.
+else; the static page draws it with the web back end's own style of the forms (its dom.css).
+The .ui is read by platform/uiform.py, which must be on the import path.
 """
 
 import argparse
@@ -46,18 +49,8 @@ WEB = """<!DOCTYPE html>
 <!-- Made from {source} at build time: bench/web_start's yardstick, the form that listes.html
      shows, with its {count} controls, as static HTML with no script. -->
 <style>
-  body {{ margin: 0; }}
-  .form {{
-    position: absolute; display: flex; flex-direction: column; box-sizing: border-box;
-    border: 4px solid; border-color: #d4d0c8 #404040 #404040 #d4d0c8;
-    background: ButtonFace; font: 11px "MS Sans Serif", sans-serif;
-  }}
-  .caption {{
-    height: 19px; padding: 0 3px; background: linear-gradient(to right, #0a246a, #a6caf0);
-    color: #fff; font-weight: bold;
-  }}
-  .client {{ position: relative; flex: auto; }}
-  .client > * {{ position: absolute; box-sizing: border-box; margin: 0; font: inherit; }}
+body {{ margin: 0; }}
+{style}
 </style>
 </head>
 <body>
@@ -91,7 +84,7 @@ def qt(form, source):
                      controls="\n".join(lines))
 
 
-def web(form, source):
+def web(form, source, forms_style):
     lines = []
     for control in form.controls:
         if control.kind == "TButton":
@@ -101,7 +94,8 @@ def web(form, source):
             lines.append(f'<input type="text" id="{control.name}" style="{style(control.rect)}">')
     caption = html.escape(form.caption or "")
     return WEB.format(source=source, caption=caption, count=len(form.controls), name=form.name,
-                      form_style=style(form.rect), controls="\n".join(lines))
+                      style=forms_style.strip(), form_style=style(form.rect),
+                      controls="\n".join(lines))
 
 
 def main():
@@ -109,13 +103,20 @@ def main():
     parser.add_argument("kind", choices=["qt", "web"])
     parser.add_argument("layout", type=pathlib.Path)
     parser.add_argument("output", type=pathlib.Path)
+    parser.add_argument("--style", type=pathlib.Path,
+                        help="the web back end's style of the forms, for web")
     args = parser.parse_args()
+    if args.kind == "web" and not args.style:
+        parser.error("web needs --style")
     try:
         form = uiform.read(args.layout)
     except uiform.LayoutError as error:
         print(f"{args.layout}: {error}", file=sys.stderr)
         return 1
-    text = (qt if args.kind == "qt" else web)(form, args.layout.name)
+    if args.kind == "qt":
+        text = qt(form, args.layout.name)
+    else:
+        text = web(form, args.layout.name, args.style.read_text(encoding="utf-8"))
     write_if_changed(args.output, text)
     return 0
 

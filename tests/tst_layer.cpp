@@ -9,6 +9,7 @@
 #include "SysUtils.h"
 #include "SystemFiles.h"
 #include "TextOut.h"
+#include "Texts.h"
 
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include <doctest.h>
@@ -34,8 +35,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string Notice = "La liste est vide !\r\n"; // 21 bytes: six fit in the buffer
 
 // The system's side: handles of files opened by path, and pipes, as the system gives them.
 
@@ -435,10 +434,10 @@ TEST_CASE("a file or a pipe gets whole buffers of 128 bytes, and the rest when i
         {
             TTextFile text(sink->handle());
             for (int i = 0; i < 6; ++i)
-                WriteLn(text, "La liste est vide !");
+                WriteLn(text, NoticeText);
             CHECK(sink->contents() == ""); // 126 bytes wait in the buffer
-            WriteLn(text, "La liste est vide !");
-            CHECK(sink->contents().size() == 128);
+            WriteLn(text, NoticeText);
+            CHECK(sink->contents().size() == OutputBufferSize);
             CHECK(text.Pending() == 19);
         }
         std::string seven;
@@ -474,8 +473,8 @@ TEST_CASE("Flush writes what waits, as it is, accents and CR LF")
 TEST_CASE("a file without a handle fails with 105 every time")
 {
     TTextFile text(TTextFile::NoHandle);
-    CHECK(ioError([&] { WriteLn(text, "La liste est vide !"); }) == 105);
-    CHECK(ioError([&] { WriteLn(text, "La liste est vide !"); }) == 105);
+    CHECK(ioError([&] { WriteLn(text, NoticeText); }) == 105);
+    CHECK(ioError([&] { WriteLn(text, NoticeText); }) == 105);
     CHECK(text.Pending() == 0);
 }
 
@@ -533,10 +532,10 @@ TEST_CASE("a write that fails gives the system's code and drops what it could no
         REQUIRE(handle != TTextFile::NoHandle);
         TTextFile text(handle);
         for (int i = 0; i < 6; ++i)
-            WriteLn(text, "La liste est vide !"); // still in the buffer
-        CHECK(ioError([&] { WriteLn(text, "La liste est vide !"); }) == r.error);
+            WriteLn(text, NoticeText); // still in the buffer
+        CHECK(ioError([&] { WriteLn(text, NoticeText); }) == r.error);
         CHECK(text.Pending() == 0); // what could not be delivered is dropped
-        CHECK(ioError([&] { WriteLn(text, "La liste est vide !"); }) == 0); // buffered again
+        CHECK(ioError([&] { WriteLn(text, NoticeText); }) == 0); // buffered again
         CHECK(ioError([&] { text.Flush(); }) == r.error);
     }
 }
@@ -555,7 +554,7 @@ TEST_CASE("a file that fails to flush as it goes says nothing")
             own.reset(handle);
         REQUIRE(handle != TTextFile::NoHandle);
         TTextFile text(handle);
-        WriteLn(text, "La liste est vide !");
+        WriteLn(text, NoticeText);
         CHECK(text.Pending() == 21);
     }
 }
@@ -567,7 +566,7 @@ TEST_CASE("a device gets each line at once")
     const OwnHandle device(openFile(L"NUL", Access::Write));
     REQUIRE(device.get() != TTextFile::NoHandle);
     TTextFile text(device.get());
-    WriteLn(text, "La liste est vide !");
+    WriteLn(text, NoticeText);
     CHECK(text.Pending() == 0);
 }
 
@@ -584,13 +583,13 @@ TEST_CASE("the standard output is asked for at each opening")
     TTextFile text(TTextFile::StandardOutput{});
 
     SetStdHandle(STD_OUTPUT_HANDLE, nullptr);
-    CHECK(ioError([&] { WriteLn(text, "La liste est vide !"); }) == 105);
+    CHECK(ioError([&] { WriteLn(text, NoticeText); }) == 105);
     SetStdHandle(STD_OUTPUT_HANDLE, INVALID_HANDLE_VALUE);
-    CHECK(ioError([&] { WriteLn(text, "La liste est vide !"); }) == 105);
+    CHECK(ioError([&] { WriteLn(text, NoticeText); }) == 105);
     CHECK(text.Pending() == 0);
 
     SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(file.handle()));
-    CHECK(ioError([&] { WriteLn(text, "La liste est vide !"); }) == 0);
+    CHECK(ioError([&] { WriteLn(text, NoticeText); }) == 0);
     CHECK(ioError([&] { text.Flush(); }) == 0);
     CHECK(file.contents() == Notice);
 }

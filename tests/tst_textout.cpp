@@ -3,6 +3,7 @@
 #include "SysUtils.h"
 #include "SystemFiles.h"
 #include "TextOut.h"
+#include "Texts.h"
 
 #include <QDeadlineTimer>
 #include <QScopeGuard>
@@ -18,7 +19,6 @@
 
 namespace {
 
-const QByteArray Notice = "La liste est vide !\r\n"; // 21 bytes: six fit in the buffer
 constexpr std::chrono::seconds Deadline(30);
 
 // Reads from fd until at least size bytes came or the deadline passed.
@@ -72,10 +72,11 @@ void tst_TextOut::terminalGetsEachLineAtOnce()
         close(master);
     });
     TTextFile text(slave);
-    WriteLn(text, "La liste est vide !");
+    WriteLn(text, NoticeText);
     QCOMPARE(text.Pending(), std::size_t(0));
-    const QByteArray seen = readAtLeast(master, Notice.size());
-    QVERIFY2(seen.startsWith("La liste est vide !"), seen); // the line discipline may add a CR
+    const QByteArray seen = readAtLeast(master, qsizetype(std::strlen(Notice)));
+    QVERIFY2(seen.startsWith(QByteArrayView(NoticeText.data(), qsizetype(NoticeText.size()))),
+             seen); // the line discipline may add a CR
 }
 
 // Output on a full device: the line waits in the buffer, and the flush at the end of the process
@@ -118,7 +119,7 @@ namespace {
 int writeThenEnd()
 {
     ClaimStandardHandles();
-    WriteLn(Output, "La liste est vide !");
+    WriteLn(Output, NoticeText);
     return 0;
 }
 
@@ -129,7 +130,7 @@ int claimThenOpen(const char *path)
         return 2;
     [[maybe_unused]] const auto ignored = write(1, "?", 1); // as any other code on descriptor 1
     try {
-        WriteLn(Output, "La liste est vide !");
+        WriteLn(Output, NoticeText);
         Output.Flush();
         std::fputs("written\n", stderr);
     } catch (const EInOutError &e) {

@@ -819,7 +819,8 @@ def check_readme_output(wine, work, setup, driver):
     typed = home / "terminal.cmd"
     typed.write_bytes(line.encode("cp1252") + b"\r\n")
     output = home / "sortie.txt"
-    terminal = subprocess.Popen(["wine", "cmd", "/c", "terminal.cmd"], cwd=home, env=wine.env,
+    terminal = subprocess.Popen(wine.command("wine", "cmd", "/c", "terminal.cmd"), cwd=home,
+                                env=wine.env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         program = wait_until(lambda: next(

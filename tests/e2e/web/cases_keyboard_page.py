@@ -9,7 +9,8 @@ from common.layout import LAYOUT
 from common.shared_cases import VIDE
 from common.suite import case, check, equal
 from common.waits import START_DEADLINE, wait_equal, wait_for
-from web.cases_page import CLOSE, EMBED, ENDED, RESTART, inside, open_page, places
+from web.cases_page import CLOSE, EMBED, ENDED, RESTART, open_page, places
+from web.program import inside
 
 HELP = "F6\u00a0: fen\u00eatre, sortie standard, m\u00e9moire"
 MEMORY = "m\u00e9moire"

@@ -10,7 +10,7 @@ from common.program import CAPTION
 from common.shared_cases import VIDE
 from common.suite import case, check, equal
 from common.waits import START_DEADLINE, wait_equal, wait_for
-from web.program import WebProgram
+from web.program import WebProgram, inside
 
 EMBED = "listes-embed.html"
 ENDED = "Le programme s\u2019est termin\u00e9 (code de sortie 0)."
@@ -62,13 +62,6 @@ PLACES = r"""
 
 def places(program):
     return program.evaluate(PLACES)
-
-
-def inside(inner, outer, what):
-    x, y, width, height = inner
-    left, top, outer_width, outer_height = outer
-    check(x >= left - 0.5 and y >= top - 0.5 and x + width <= left + outer_width + 0.5 and
-          y + height <= top + outer_height + 0.5, f"{what} {inner} is not inside {outer}")
 
 
 def open_page(context, viewport, page=None, ready=True):

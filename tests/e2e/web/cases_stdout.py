@@ -6,13 +6,11 @@ is closed, which ends the program, or when the page is left. A fresh program sta
 import os
 
 from common.layout import LAYOUT
-from common.shared_cases import NOTICE, VIDE, voir_on_empty_list
+from common.shared_cases import BUFFER, NOTICE, VIDE, voir_on_empty_list
 from common.suite import case, check, equal
 from common.waits import wait_equal, wait_for
 
 ENDED = "Le programme s’est terminé (code de sortie 0)."
-
-BUFFER = 128
 
 
 def blocks(data):
@@ -69,7 +67,7 @@ def closing_the_form_ends_the_program_and_it_starts_again(context):
     wait_equal(lambda: program.pane()["end"], ENDED, "the line that says the program ended")
     written = NOTICE * 7
     equal(program.pane()["text"], as_shown(written), "the pane once the program has ended")
-    equal(program.console(), [written[:128].decode(), written[128:].decode()],
+    equal(program.console(), [written[:BUFFER].decode(), written[BUFFER:].decode()],
           "the console's calls once the program has ended")
     equal(program.evaluate(f"document.getElementById({LAYOUT.form_name!r})"), None,
           "the form once the program has ended")

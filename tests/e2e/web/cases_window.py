@@ -10,11 +10,14 @@ from common.program import CAPTION
 from common.shared_cases import ELEVEN, VIDE, tab_walks_the_tab_order
 from common.suite import case, check, equal
 from common.waits import START_DEADLINE, wait_equal, wait_for
-from web.program import WebProgram
+from web.program import WebProgram, inside
 from web.session import PAGE
 
-FRAME = 4  # the width of the form's frame on each side
-CAPTION_HEIGHT = 19
+# The .ui's 615 x 289 form at (458, 222), as a window of 96 dots per inch draws it: a 4-pixel
+# frame on each side, a caption bar 19 pixels high along its top, the client area under it.
+FRAME = ["4px"] * 4
+CAPTION_BAR = [462, 226, 607, 19]
+CLIENT_AREA = [462, 245, 607, 262]
 FONT = ("11px", '"MS Sans Serif", sans-serif')  # 8 points at 96 pixels per inch
 # The elements of the .ui's widget classes.
 ELEMENTS = {"TButton": "button", "TEdit": "input"}
@@ -91,18 +94,15 @@ def opens_as_the_ui_stores_it(context):
           "the page's icon: its link, and the server's status and type for it")
 
     form = page["form"]
-    left, top, width, height = layout.form_rect
     equal((form["position"], form["sizing"], tuple(form["rect"])),
           ("absolute", "border-box", layout.form_rect),
           "the form: position, box sizing, place and outer size in the page")
-    equal(form["frame"], [f"{FRAME}px"] * 4, "the frame's widths: left, top, right, bottom")
+    equal(form["frame"], FRAME, "the frame's widths: left, top, right, bottom")
     equal(tuple(form["font"]), FONT, "the form's font: size and family")
-    equal(page["caption"], {"text": layout.caption, "rect": [
-        left + FRAME, top + FRAME, width - 2 * FRAME, CAPTION_HEIGHT]},
-        "the caption bar: text, place and size inside the frame")
+    equal(page["caption"], {"text": layout.caption, "rect": CAPTION_BAR},
+          "the caption bar: text, place and size inside the frame")
     client = page["client"]
-    equal(client["rect"], [left + FRAME, top + FRAME + CAPTION_HEIGHT, width - 2 * FRAME,
-                           height - 2 * FRAME - CAPTION_HEIGHT],
+    equal(client["rect"], CLIENT_AREA,
           "the client area: place and size, under the caption bar inside the frame")
     equal(client["colour"], client["buttonFace"],
           "the colour that shows in the client area (ButtonFace's)")
@@ -156,13 +156,6 @@ PLACE_SCRIPT = r"""
 """.replace("FORM", json.dumps(LAYOUT.form_name))
 
 
-def _inside(inner, outer, what):
-    x, y, width, height = inner
-    left, top, outer_width, outer_height = outer
-    check(x >= left - 0.5 and y >= top - 0.5 and x + width <= left + outer_width + 0.5 and
-          y + height <= top + outer_height + 0.5, f"{what} {inner} is not inside {outer}")
-
-
 # Viewports: a window's size in CSS pixels, with its scale; a phone (touch, the page's viewport
 # meta); a browser zoomed to 200 % is a window of half the size at twice the scale. Where the
 # viewport holds the whole form, it is whole; where it does not, the form is at the top left.
@@ -198,14 +191,14 @@ def form_placed_and_every_control_reachable(context, viewport, expected):
     equal(tuple(place["form"][:2]), expected, f"the form's place in a viewport of "
           f"{view_width}x{view_height}")
     if view_width >= width and view_height >= height:
-        _inside(place["form"], place["shown"], "the form")
+        inside(place["form"], place["shown"], "the form")
     if viewport.get("mobile"):
         check(place["shown"][2] >= width, f"the phone shows {place['shown']}: not the whole "
               f"width of the form ({width} pixels)")
     for control in LAYOUT.controls:
         wait_equal(program.focused, control.focus_name, "the control focused")
         place = program.evaluate(PLACE_SCRIPT)
-        _inside(place["focused"], place["shown"], f"{control.name}, focused,")
+        inside(place["focused"], place["shown"], f"{control.name}, focused,")
         equal(place["onTop"], True, f"{control.name} under the pointer at its middle")
         program.key("Tab")
     if viewport.get("touch"):

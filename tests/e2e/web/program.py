@@ -198,8 +198,7 @@ class WebProgram(Program):
         box = super().check_error_box(message, caption)
         equal(box["modal"], True, "the box modal (opened with showModal)")
         equal(box["buttons"], ["OK"], "the box's buttons")
-        check(box["icon"] is not None and _inside(box["icon"], box["rect"]),
-              f"the box's stop icon {box['icon']} is not shown inside the box {box['rect']}")
+        inside(box["icon"], box["rect"], "the box's stop icon")
         equal(box["focused"], "OK", "the box's button that has the focus")
         return box
 
@@ -360,8 +359,11 @@ class WebProgram(Program):
         self.tab.close()
 
 
-def _inside(inner, outer):
+def inside(inner, outer, what):
+    """Checks that the rectangle inner (x, y, width, height) is shown, not empty, and lies
+    inside outer, to half a pixel."""
+    check(inner is not None and inner[2] > 0 and inner[3] > 0, f"{what} is not shown: {inner}")
     x, y, width, height = inner
     left, top, outer_width, outer_height = outer
-    return (width > 0 and height > 0 and x >= left and y >= top and
-            x + width <= left + outer_width and y + height <= top + outer_height)
+    check(x >= left - 0.5 and y >= top - 0.5 and x + width <= left + outer_width + 0.5 and
+          y + height <= top + outer_height + 0.5, f"{what} {inner} is not inside {outer}")
