@@ -98,7 +98,9 @@ def main():
             for done in range(0, clicks, 500):
                 program.evaluate(CLICKS % ("Ajouter", min(500, clicks - done)))
             cells = clicks * 11
-            wait_for(lambda: program.evaluate(SUMMARY).startswith(f"{cells} cellules"),
+            # The summary writes its numbers in French: 100 001, with a narrow no-break space.
+            said = f"{cells:,} cellules".replace(",", "\u202f")
+            wait_for(lambda: program.evaluate(SUMMARY).startswith(said),
                      f"the view of {cells} cells", START_DEADLINE)
             program.evaluate(ONE % options.button, await_promise=True)  # warm-up
             times = [program.evaluate(ONE % options.button, await_promise=True)

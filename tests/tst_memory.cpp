@@ -18,7 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <iterator>
 #include <limits>
 #include <ostream>
 #include <vector>
@@ -236,18 +235,31 @@ TEST_CASE("a reused address is released, then new")
     empty();
 }
 
-// A record that fills up counts what it drops, and starts again once taken.
-TEST_CASE("a full record counts what it drops")
+// A burst longer than the record's first room, as 2,000 Ajouter in one script loop make: the
+// record grows, drops nothing and keeps every entry in order.
+TEST_CASE("the record grows through a burst")
 {
+    const std::size_t first = listes_memory_record()->capacity;
+    const std::size_t pairs = first + 3;
+    std::vector<std::uint32_t> blocks;
+    blocks.reserve(pairs);
     forget();
-    const std::size_t capacity = std::size(listes_memory_record()->entries);
     // Called as functions: a new-expression and its delete may be left out by the compiler.
-    for (std::size_t i = 0; i < capacity / 2 + 3; ++i)
-        ::operator delete(::operator new(sizeof(TCellule)));
-    std::vector<std::uint32_t> triples(3 * capacity);
+    for (std::size_t i = 0; i < pairs; ++i) {
+        void *block = ::operator new(sizeof(TCellule));
+        blocks.push_back(address(block));
+        ::operator delete(block);
+    }
+    std::vector<std::uint32_t> triples(3 * 2 * pairs + 3);
     std::uint32_t dropped = 0;
-    CHECK(takeRecord(triples.data(), static_cast<int>(capacity), &dropped) ==
-          static_cast<int>(capacity));
-    CHECK(dropped == 6u);
+    CHECK(takeRecord(triples.data(), static_cast<int>(2 * pairs + 1), &dropped) ==
+          static_cast<int>(2 * pairs));
+    CHECK(dropped == 0u);
+    for (std::size_t i = 0; i < pairs; ++i) {
+        CHECK(triples[6 * i] == blocks[i]);
+        CHECK(triples[6 * i + 1] == 0u);
+        CHECK(triples[6 * i + 3] == blocks[i]);
+        CHECK(triples[6 * i + 4] == 3u);
+    }
     CHECK(take() == Record{});
 }

@@ -9,7 +9,9 @@ after Ajouter, Insérer and Voir: listes-web-pc.png on a school PC (1024 x 620 p
 listes-web-200.png on a 1366 x 768 laptop at 200 % zoom, listes-web-phone.png on a phone, and
 listes-web-cours-phone.png the example course page on a phone; listes-web-memoire.png the page
 on a wide screen with the list's memory beside the form, after Ajouter, Supprimer and
-Modifier. It builds nothing: the page
+Modifier; listes-web-memoire-supprimer-pc.png and listes-web-memoire-inserer-pc.png the page
+on a school PC after Ajouter and Supprimer, then Insérer, and the same on a projector of 1280 x
+720 at 150 % zoom (-150.png). It builds nothing: the page
 folder is a web build (./test makes build-web/).
 """
 
@@ -82,6 +84,32 @@ def take_picture_with_memory(context, into):
     print(path)
 
 
+# The drawing of the list's memory as a class sees it, on a school PC (1024 x 620) and on a
+# projector of 1280 x 720 at 150 % zoom: after Ajouter and Supprimer, the released cell in place
+# and the link round it; then after Insérer, the new cell and the old link dashed.
+DRAWINGS = [("pc", {"width": 1024, "height": 620}),
+            ("150", {"width": 853, "height": 480, "deviceScaleFactor": 1.5})]
+SUMMARY = "document.querySelector('#memoire .resume').textContent"
+
+
+def take_drawings(context, into):
+    for name, viewport in DRAWINGS:
+        program = WebProgram(context.session, context.program_path, None, viewport=viewport)
+        context.programs.append(program)
+        for caption, summary in [("Ajouter", "11 cellules, 88 octets"),
+                                 ("Supprimer", "10 cellules, 80 octets"),
+                                 ("Ins\u00e9rer", "11 cellules, 88 octets")]:
+            program.click(caption)
+            wait_equal(lambda: program.evaluate(SUMMARY), summary, f"the view after {caption}")
+            if caption == "Ajouter":
+                continue
+            program.move_mouse(0, 0)
+            word = "supprimer" if caption == "Supprimer" else "inserer"
+            path = os.path.join(into, f"listes-web-memoire-{word}-{name}.png")
+            program.screenshot(path)
+            print(path)
+
+
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True, "touch": True}
 # The whole page in a viewport: the picture's name, the viewport, the page opened.
 SCREENS = [
@@ -129,6 +157,7 @@ def main():
             take_picture_with_pane(context, os.path.abspath(options.into))
             take_screens(context, os.path.abspath(options.into))
             take_picture_with_memory(context, os.path.abspath(options.into))
+            take_drawings(context, os.path.abspath(options.into))
         finally:
             context.end()
 

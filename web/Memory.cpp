@@ -15,7 +15,8 @@
 
 namespace {
 
-ListesAllocationRecord record;
+ListesAllocationEntry firstEntries[1 << 14];
+ListesAllocationRecord record = {0, 0, std::size(firstEntries), firstEntries};
 
 std::uint32_t Address(const void *p)
 {
@@ -25,12 +26,27 @@ std::uint32_t Address(const void *p)
 constexpr std::uint32_t released = 1;
 constexpr std::uint32_t valued = 2;
 
+// Twice the room, in memory of malloc's, never of operator new's, which records into it.
+bool Grow()
+{
+    const std::size_t capacity = std::size_t{record.capacity} * 2;
+    void *room = std::malloc(capacity * sizeof(ListesAllocationEntry));
+    if (room == nullptr)
+        return false;
+    std::memcpy(room, record.entries, record.count * sizeof(ListesAllocationEntry));
+    if (record.entries != firstEntries)
+        std::free(record.entries);
+    record.entries = static_cast<ListesAllocationEntry *>(room);
+    record.capacity = static_cast<std::uint32_t>(capacity);
+    return true;
+}
+
 void Note(std::uint32_t address, std::int32_t value = 0)
 {
-    if (record.count < std::size(record.entries))
-        record.entries[record.count++] = {address, value};
-    else
+    if (record.count == record.capacity && !Grow())
         ++record.dropped;
+    else
+        record.entries[record.count++] = {address, value};
 }
 
 // Every form of new and delete is replaced, so that all of them meet in malloc and free.

@@ -19,7 +19,8 @@ const std::uint32_t *listes_memory_layout();
 // cells). A release of a block of a cell's size or more also has the next bit set, and the
 // block's Valeur as it was before the release in value: the page never reads freed memory,
 // and a cell allocated and released between two of its readings was never read. Once the
-// record is full, further entries are only counted as dropped.
+// record is full it grows, however long the page leaves it unread; an entry is counted as
+// dropped only when no memory is left to grow it.
 struct ListesAllocationEntry
 {
     std::uint32_t address;
@@ -29,7 +30,8 @@ struct ListesAllocationRecord
 {
     std::uint32_t count;
     std::uint32_t dropped;
-    ListesAllocationEntry entries[1 << 14];
+    std::uint32_t capacity;
+    ListesAllocationEntry *entries;
 };
 ListesAllocationRecord *listes_memory_record();
 }

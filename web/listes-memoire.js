@@ -1,20 +1,26 @@
-// The list's memory beside the form: the variable Liste and each cell of the list as they stand
-// in the running program's WebAssembly memory, read after each event that the program has
-// handled, at most once a frame and twenty times a second. The reading is the program's
-// script's (Module.listesMemory, from memory.js): from Liste along Suivant, with the layout
-// that the program gives. Nothing here copies the list: the view keeps only what it read last,
-// for what the next action released (freed memory is never read; a cell allocated and released
-// between two readings has the value that the program recorded as it released it) and for the
-// links that it changed.
+// The list's memory beside the form, drawn as a course draws it: the variable Liste and each
+// cell of the list as they stand in the running program's WebAssembly memory, a box of two
+// fields, Valeur and Suivant, with an arrow from Suivant to the box that it points to. Read
+// after each event that the program has handled, at most once a frame and twenty times a
+// second. The reading is the program's script's (Module.listesMemory, from memory.js): from
+// Liste along Suivant, with the layout that the program gives. Nothing here copies the list:
+// the view keeps only what it read last, for what the next action released (freed memory is
+// never read; a cell allocated and released between two readings has the value that the
+// program recorded as it released it) and for the links that it changed.
 //
-// Only the cells in view are in the document: the list is a window onto the chain, of the
-// chain's full height, whose rows are made as it scrolls.
+// The marks of the last action that changed the list (new cells, changed links with the old
+// ones dashed, released cells in place, greyed) stay until the list changes again. Only the
+// rows in view are in the document: the list is a window onto the chain, of the chain's full
+// height, whose rows are made as it scrolls; the first row is Liste's.
 var ListesMemoire = (function () {
   'use strict';
-  var ROW = 22;  // the height of a cell's row, in pixels (listes.css)
+  var ROW = 34;  // the height of a row, in pixels (listes.css)
   var MORE = 8;  // rows made beyond each end of the window
   var GAP = 16;  // between the form and the view beside it, or the pane and the view under it
-  var WIDTH = 360;  // the view's width beside the form
+  var BELOW = 8;  // between the form and what is under it, the pane or the view
+  var WIDTH = 370;  // the view's width beside the form
+  var NAMED = 3;  // the most values that the announcement names one by one, of each kind
+  var NEAR = 64;  // how far from its cell an old link's target is looked for, in rows
   // The least time between two readings, in milliseconds: events that come faster than a person
   // acts (a held key, a script) are read together, twenty times a second.
   var SPACING = 50;
@@ -25,27 +31,35 @@ var ListesMemoire = (function () {
   var pending = false;
   var lastRead = -Infinity;  // when the view last read the memory (performance.now())
   var chain = null;  // as last read: {liste, size, addresses, values, links}
-  var fresh = new Set();  // addresses of the cells that the last action allocated
-  var relinked = new Set();  // addresses of the cells whose Suivant it changed
-  var released = [];  // [address, value] of the cells that it released
-  // What a row says of what the last action did to its cell, after its box and in its name.
-  var MARKS = [[fresh, 'nouvelle'], [relinked, 'lien modifi\u00e9']];
+  // What the last action that changed the list did, kept until the list next changes.
+  var fresh = new Map();  // address of each cell that it allocated: its index
+  var relinked = new Map();  // address of each cell whose Suivant it changed: the old Suivant
+  var listeWas = null;  // Liste's old value, when it changed it
+  // The cells that it released, in chain order: {address, value, next, index} (index -1 and
+  // next undefined for a cell allocated since the reading before, never read).
+  var released = [];
+  var dropped = 0;  // entries that the record could not keep
+  // The chain's cells and the released ones in place, in the order drawn: null when there are
+  // no released cells (slot i is cell i); else each slot a cell's index, or -1 - k for
+  // released[k], and slotOf each cell's slot.
+  var slots = null;
+  var slotOf = null;
+  var changes = [];  // the rows that the last change marked, in order (0: Liste's)
+  var toScroll = false;  // the first of them to be brought into view at the next drawing
+  var moved = false;  // the window scrolled from the keyboard: its first row is announced
   var elements = null;
-  // The rows in the document, by their cell's address: {item, parts and the texts that they
-  // show, at: its name and the list's length, marks}.
+  // The rows in the document, by their key: {item, parts and the texts that they show, at}.
   var rows = new Map();
 
-  function $(selector) { return document.querySelector(selector); }
+  function $(selector) { return elements.section.querySelector(selector); }
 
-  function hex(address) { return address === 0 ? 'nil' : '0x' + address.toString(16); }
+  function hex(address) { return address === 0 ? 'nullptr' : '0x' + address.toString(16); }
 
-  function plural(n, one, many) { return n + ' ' + (n < 2 ? one : many); }
+  var french = new Intl.NumberFormat('fr-FR');
 
-  // «Cellule 3 à 0x11eb8 : valeur 4, suivante 0x11ec0»
-  function sentence(i) {
-    return 'Cellule ' + i + ' \u00e0 ' + hex(chain.addresses[i]) + ' : valeur ' +
-           chain.values[i] + ', suivante ' + hex(chain.links[i]);
-  }
+  function number(n) { return french.format(n); }
+
+  function plural(n, one, many) { return number(n) + ' ' + (n < 2 ? one : many); }
 
   function shown() { return elements !== null && !elements.section.hidden; }
 
@@ -55,45 +69,50 @@ var ListesMemoire = (function () {
     var section = document.getElementById('memoire');
     if (!section)
       return null;
-    elements = {
-      section: section,
-      button: document.getElementById('memoire-bouton'),
-      liste: section.querySelector('.liste'),
-      resume: section.querySelector('.resume'),
-      window: section.querySelector('.cellules'),
-      list: section.querySelector('.cellules ol'),
-      released: section.querySelector('.liberees'),
-      status: section.querySelector('.annonce'),
-    };
+    elements = {section: section, button: document.getElementById('memoire-bouton')};
+    ['resume', 'perdu', 'termine', 'cellules', 'plus-haut', 'plus-bas', 'annonce', 'position']
+        .forEach(function (name) { elements[name] = $('.' + name); });
     elements.button.addEventListener('click', function () { show(elements.section.hidden); });
-    elements.window.addEventListener('scroll', function () { drawRows(); });
-    elements.window.addEventListener('keydown', onKeyDown);
+    elements.cellules.addEventListener('scroll', function () { drawRows(); });
+    elements.cellules.addEventListener('keydown', onKeyDown);
+    elements['plus-bas'].addEventListener('click', function () { goTo(1); });
+    elements['plus-haut'].addEventListener('click', function () { goTo(-1); });
     window.addEventListener('resize', function () {
       requestAnimationFrame(function () {
         var before = viewport();
-        place();
+        placeView();
         relayout(before);
       });
     });
     return elements;
   }
 
+  function forget() {
+    fresh = new Map();
+    relinked = new Map();
+    listeWas = null;
+    released = [];
+    dropped = 0;
+    slots = null;
+    slotOf = null;
+    changes = [];
+  }
+
   // Reads the chain; from the record of what was allocated and released since the last
   // reading, marks what the action did, against the chain as last read. marks false: a fresh
   // start, nothing marked. The cells of the last reading are looked up by address only when
   // the record or the links call for it, so that an event that changes nothing costs one
-  // reading and one comparison.
+  // reading and one comparison, and leaves the marks as they are.
   function read(marks) {
     var memory = program.listesMemory;
     var record = memory.take();
     var now = memory.read();
     var previous = marks ? chain : null;
-    fresh.clear();
-    relinked.clear();
-    released = [];
     chain = now;
-    if (!previous)
+    if (!previous) {
+      forget();
       return false;
+    }
     // Where a cell was in the last reading: at hint, where the cells that an action did not
     // touch are found as the new chain is walked; else searched for, and once many are
     // searched for, looked up in an index of them all.
@@ -114,7 +133,8 @@ var ListesMemoire = (function () {
       return index.get(address);
     };
     var allocated = new Set();
-    var gone = new Set();
+    var gone = new Map();  // address of each cell of the last reading released: its index
+    var brief = [];
     record.entries.forEach(function (entry) {
       var address = entry[0];
       if (!entry[1]) {
@@ -124,34 +144,98 @@ var ListesMemoire = (function () {
       // A cell allocated since the last reading, released: never read, its value is the one
       // recorded as it was released.
       if (allocated.delete(address)) {
-        released.push([address, entry[2]]);
+        brief.push({address: address, value: entry[2], index: -1});
         return;
       }
       // A cell of the chain as last read, released: its first release is the cell's, with the
       // value read then.
       var k = gone.has(address) ? undefined : lookup(address, -1);
-      if (k !== undefined) {
-        gone.add(address);
-        released.push([address, previous.values[k]]);
-      }
+      if (k !== undefined)
+        gone.set(address, k);
     });
-    if (allocated.size > 0 || !same(previous, now)) {
-      var hint = 0;
-      for (var i = 0; i < now.addresses.length; ++i) {
-        var address = now.addresses[i];
-        if (allocated.has(address)) {
-          fresh.add(address);
-        } else {
-          var k = lookup(address, hint);
-          if (k !== undefined) {
-            hint = k + 1;
-            if (previous.links[k] !== now.links[i])
-              relinked.add(address);
+    if (allocated.size === 0 && gone.size === 0 && brief.length === 0 &&
+        record.dropped === 0 && same(previous, now)) {
+      return false;
+    }
+    forget();
+    dropped = record.dropped;
+    if (previous.liste !== now.liste)
+      listeWas = previous.liste;
+    var hint = 0;
+    var relinkedAt = [];
+    for (var i = 0; i < now.addresses.length; ++i) {
+      var address = now.addresses[i];
+      if (allocated.has(address)) {
+        fresh.set(address, i);
+      } else {
+        var k = lookup(address, hint);
+        if (k !== undefined) {
+          hint = k + 1;
+          if (previous.links[k] !== now.links[i]) {
+            relinked.set(address, previous.links[k]);
+            relinkedAt.push(i);
           }
         }
       }
     }
-    return fresh.size + released.length + relinked.size > 0;
+    gone.forEach(function (k, address) {
+      released.push({address: address, value: previous.values[k], next: previous.links[k],
+                     index: k});
+    });
+    released.sort(function (a, b) { return a.index - b.index; });
+    released = released.concat(brief);
+    arrange(previous, gone, relinkedAt);
+    return true;
+  }
+
+  // Puts each released cell in the chain where it was: after the cell that came before it in
+  // the last reading, the nearest one that is still there (before the first cell when none
+  // is); a cell never read goes at the end. Then lists the rows that the change marked.
+  function arrange(previous, gone, relinkedAt) {
+    var n = chain.addresses.length;
+    if (released.length > 0) {
+      var after = new Map();  // a cell's address: the released cells that follow it
+      var first = [];
+      var last = [];
+      released.forEach(function (cell, k) {
+        var j = cell.index - 1;
+        while (j >= 0 && gone.has(previous.addresses[j]))
+          --j;
+        var list = cell.index < 0 ? last : j < 0 ? first : after.get(previous.addresses[j]);
+        if (!list) {
+          list = [];
+          after.set(previous.addresses[j], list);
+        }
+        list.push(-1 - k);
+      });
+      slots = first.slice();
+      slotOf = new Int32Array(n);
+      for (var i = 0; i < n; ++i) {
+        slotOf[i] = slots.length;
+        slots.push(i);
+        var following = after.get(chain.addresses[i]);
+        if (following) {
+          after.delete(chain.addresses[i]);
+          slots.push.apply(slots, following);
+        }
+      }
+      after.forEach(function (list) { slots.push.apply(slots, list); });
+      slots.push.apply(slots, last);
+    }
+    var marked = [];
+    if (listeWas !== null)
+      marked.push(0);
+    var rowOf = function (i) { return 1 + (slots ? slotOf[i] : i); };
+    fresh.forEach(function (i) { marked.push(rowOf(i)); });
+    relinkedAt.forEach(function (i) { marked.push(rowOf(i)); });
+    if (slots) {
+      slots.forEach(function (slot, s) {
+        if (slot < 0)
+          marked.push(s + 1);
+      });
+    }
+    changes = marked.sort(function (a, b) { return a - b; });
+    toScroll = changes.length > 0;
   }
 
   // Whether two readings are the same chain: the same cells with the same links.
@@ -165,18 +249,60 @@ var ListesMemoire = (function () {
     return true;
   }
 
+  // «746 insérée à l'indice 5», «7 libérée (indice 6)», «5 remplacée par 25 à l'indice
+  // 4»; past a few of a kind, their number.
   function announce() {
     var parts = [];
-    if (fresh.size)
-      parts.push(plural(fresh.size, 'nouvelle cellule', 'nouvelles cellules'));
-    if (released.length)
-      parts.push(fresh.size ? plural(released.length, 'lib\u00e9r\u00e9e', 'lib\u00e9r\u00e9es')
-                            : plural(released.length, 'cellule lib\u00e9r\u00e9e',
-                                     'cellules lib\u00e9r\u00e9es'));
-    if (relinked.size)
+    var added = [];
+    fresh.forEach(function (i) { added.push(i); });
+    var freed = released.slice();
+    // A value released at the index where a new cell is: replaced.
+    var replaced = [];
+    freed = freed.filter(function (cell) {
+      var at = cell.index >= 0 ? added.indexOf(cell.index) : -1;
+      if (at < 0)
+        return true;
+      replaced.push(cell.value + ' remplac\u00e9e par ' + chain.values[added[at]] +
+                    ' \u00e0 l\u2019indice ' + cell.index);
+      added.splice(at, 1);
+      return false;
+    });
+    if (replaced.length <= NAMED)
+      parts.push.apply(parts, replaced);
+    else
+      parts.push(plural(replaced.length, 'valeur remplac\u00e9e', 'valeurs remplac\u00e9es'));
+    if (added.length > 0 && added.length <= NAMED) {
+      added.forEach(function (i) {
+        parts.push(chain.values[i] + ' ins\u00e9r\u00e9e \u00e0 l\u2019indice ' + i);
+      });
+    } else if (added.length > 0) {
+      // In chain order: a run of indices when the last is as far from the first as their count.
+      var low = added[0];
+      var high = added[added.length - 1];
+      var run = high - low + 1 === added.length;
+      parts.push(plural(added.length, 'nouvelle cellule', 'nouvelles cellules') +
+                 (run ? ', indices ' + number(low) + ' \u00e0 ' + number(high) : ''));
+    }
+    if (freed.length > 0 && freed.length <= NAMED) {
+      freed.forEach(function (cell) {
+        parts.push(cell.value + ' lib\u00e9r\u00e9e' +
+                   (cell.index >= 0 ? ' (indice ' + cell.index + ')' : ''));
+      });
+    } else if (freed.length > 0) {
+      parts.push(plural(freed.length, 'cellule lib\u00e9r\u00e9e', 'cellules lib\u00e9r\u00e9es'));
+    }
+    if (parts.length === 0 && relinked.size > 0)
       parts.push(plural(relinked.size, 'lien modifi\u00e9', 'liens modifi\u00e9s'));
+    if (dropped > 0)
+      parts.push(lost());
     // Set again even when the same: each action is announced.
-    elements.status.textContent = parts.join(', ');
+    elements.annonce.textContent = parts.join(', ');
+  }
+
+  function lost() {
+    return plural(dropped, 'changement', 'changements') +
+           ' de la m\u00e9moire non suivi' + (dropped < 2 ? '' : 's') +
+           ' : les marques sont incompl\u00e8tes';
   }
 
   // Sets an element's text where it changed: an unchanged view costs the page no layout.
@@ -185,31 +311,47 @@ var ListesMemoire = (function () {
       element.textContent = text;
   }
 
+  function count() { return 1 + (slots ? slots.length : chain.addresses.length); }
+
   // The whole view. The window's scroll position and height are read before anything is
-  // written, so that the refresh forces no layout of its own.
+  // written, so that the refresh forces no layout of its own but to bring a change into view.
   function draw() {
     var e = elements;
     var n = chain.addresses.length;
-    var top = e.window.scrollTop;
-    var height = e.window.clientHeight;
-    setText(e.liste, 'Liste : ' + hex(chain.liste));
+    var top = e.cellules.scrollTop;
+    var height = e.cellules.clientHeight;
     setText(e.resume, plural(n, 'cellule', 'cellules') + ', ' +
                       plural(n * chain.size, 'octet', 'octets'));
-    if (e.list.style.height !== n * ROW + 'px')
-      e.list.style.height = n * ROW + 'px';
-    drawRows(Math.max(0, Math.min(top, n * ROW - height)), height);
-    if (released.length === 0 && e.released.childElementCount === 0)
-      return;
-    e.released.replaceChildren.apply(e.released, released.map(function (cell) {
-      var item = document.createElement('li');
-      item.textContent = 'Cellule ' + hex(cell[0]) + ' lib\u00e9r\u00e9e (valeur ' + cell[1] + ')';
-      return item;
-    }));
+    setText(e.perdu, dropped > 0 ? lost() : '');
+    e.perdu.hidden = dropped === 0;
+    var total = count() * ROW + 'px';
+    if (e.cellules.style.getPropertyValue('--hauteur') !== total)
+      e.cellules.style.setProperty('--hauteur', total);
+    top = Math.max(0, Math.min(top, count() * ROW - height));
+    if (toScroll) {
+      toScroll = false;
+      var row = changes[0] * ROW;
+      if (row < top || row + ROW > top + height) {
+        top = Math.max(0, Math.min(row - ROW, count() * ROW - height));
+        e.cellules.scrollTop = top;
+      }
+    }
+    drawRows(top, height);
+  }
+
+  // The first change above the window (way -1) or below it (way 1) brought into view.
+  function goTo(way) {
+    var w = elements.cellules;
+    var target = way > 0 ? changes.find(function (r) { return (r + 1) * ROW > w.scrollTop +
+                                                                  w.clientHeight; })
+                         : changes.findLast(function (r) { return r * ROW < w.scrollTop; });
+    if (target !== undefined)
+      w.scrollTop = way > 0 ? target * ROW - ROW : target * ROW - w.clientHeight + 2 * ROW;
   }
 
   // The window scrolls from the keyboard by a row, a page, or to either end.
   function onKeyDown(event) {
-    var w = elements.window;
+    var w = elements.cellules;
     var page = Math.max(ROW, w.clientHeight - ROW);
     var to = {ArrowDown: w.scrollTop + ROW, ArrowUp: w.scrollTop - ROW,
               PageDown: w.scrollTop + page, PageUp: w.scrollTop - page,
@@ -217,7 +359,21 @@ var ListesMemoire = (function () {
     if (to === undefined || event.altKey || event.ctrlKey || event.metaKey)
       return;
     event.preventDefault();
+    moved = true;
     w.scrollTop = to;
+  }
+
+  // How many rows of the last change lie wholly above the window, and below it.
+  function outside(top, height) {
+    var above = 0;
+    var below = 0;
+    changes.forEach(function (r) {
+      if (r * ROW < top)
+        ++above;
+      else if ((r + 1) * ROW > top + height)
+        ++below;
+    });
+    return [above, below];
   }
 
   // The rows in view, and a few beyond; the others are not in the document. top and height:
@@ -227,126 +383,264 @@ var ListesMemoire = (function () {
       return;
     var e = elements;
     if (top === undefined) {
-      top = e.window.scrollTop;
-      height = e.window.clientHeight;
+      top = e.cellules.scrollTop;
+      height = e.cellules.clientHeight;
     }
-    var n = chain.addresses.length;
+    var total = count();
     var first = Math.max(0, Math.floor(top / ROW) - MORE);
-    var last = Math.min(n, Math.ceil((top + height) / ROW) + MORE);
+    var last = Math.min(total, Math.ceil((top + height) / ROW) + MORE);
     // A row is its cell's: one that is there already stays, moved to its place in the chain,
     // with what its box shows and its marks brought up to date.
     var gone = rows;
     rows = new Map();
     var items = [];
-    for (var i = first; i < last; ++i) {
-      var address = chain.addresses[i];
-      var row = gone.get(address);
+    for (var r = first; r < last; ++r) {
+      var what = describe(r, total);
+      var row = gone.get(what.key);
       if (row)
-        gone.delete(address);
+        gone.delete(what.key);
       else
         row = make();
-      put(row, i, n);
-      rows.set(address, row);
+      put(row, r, what);
+      rows.set(what.key, row);
       items.push(row.item);
     }
     // Only what changed is touched: the rows that left go, and the new ones go in between the
     // rows that stay, in chain order. Rows taken out and put back would all be laid out again.
     gone.forEach(function (row) { row.item.remove(); });
-    var next = e.list.firstElementChild;
+    var next = e.cellules.firstElementChild;
     items.forEach(function (item) {
       if (item === next)
         next = item.nextElementSibling;
       else
-        e.list.insertBefore(item, next);
+        e.cellules.insertBefore(item, next);
     });
+    var out = outside(top, height);
+    [['plus-haut', out[0], 'haut'], ['plus-bas', out[1], 'bas']].forEach(function (way) {
+      var button = e[way[0]];
+      button.hidden = way[1] === 0;
+      setText(button, way[1] === 0 ? '' : (way[1] < 2 ? '1 autre changement plus '
+                                                      : number(way[1]) +
+                                                        ' autres changements plus ') + way[2]);
+    });
+    if (moved) {
+      moved = false;
+      var reached = describe(Math.min(total - 1, Math.ceil(top / ROW)), total);
+      setText(e.position, reached.name);
+    }
   }
 
-  // An empty row: a box for a cell's address, Valeur and Suivant, and the arrow to the next.
+  // The slot of the cell at address, near row r, for a link that the last change replaced.
+  function rowNear(address, r) {
+    var total = count();
+    for (var d = 1; d <= NEAR; ++d) {
+      for (var s = -1; s <= 1; s += 2) {
+        var t = r + s * d;
+        if (t > 0 && t < total && describe(t, total).address === address)
+          return t;
+      }
+    }
+    return undefined;
+  }
+
+  // What row r shows: its key, its cell's address, texts, name, where its arrows go (in rows
+  // from it) and its marks.
+  function describe(r, total) {
+    var n = chain.addresses.length;
+    var rowOf = function (i) { return 1 + (slots ? slotOf[i] : i); };
+    if (r === 0) {
+      var changed = listeWas !== null;
+      return {key: 'liste', kind: 'variable', address: -1, index: '', at: 'Liste',
+              value: '', next: hex(chain.liste), arrow: n > 0 ? rowOf(0) : 0,
+              old: changed ? listeWas : undefined,
+              marks: changed ? [['modifiee', 'modifi\u00e9e']] : [],
+              name: 'Liste : ' + hex(chain.liste) + (n > 0 ? ' (cellule 0)' : '') +
+                    (changed ? ', modifi\u00e9e, \u00e9tait ' + hex(listeWas) : '')};
+    }
+    var slot = slots ? slots[r - 1] : r - 1;
+    if (slot < 0) {
+      var cell = released[-1 - slot];
+      return {key: 'x' + cell.address, kind: 'liberee', address: cell.address,
+              index: cell.index >= 0 ? String(cell.index) : '', at: hex(cell.address),
+              value: String(cell.value), next: cell.next === undefined ? '?' : hex(cell.next),
+              arrow: 0, marks: [['liberee', 'lib\u00e9r\u00e9e']],
+              name: 'Cellule ' + hex(cell.address) + ' lib\u00e9r\u00e9e (valeur ' + cell.value +
+                    ')' + (cell.index >= 0 ? ', \u00e9tait la cellule ' + cell.index : '')};
+    }
+    var address = chain.addresses[slot];
+    var link = chain.links[slot];
+    var marks = [];
+    if (fresh.has(address))
+      marks.push(['nouvelle', 'nouvelle']);
+    var was = relinked.get(address);
+    if (was !== undefined)
+      marks.push(['lien', 'lien modifi\u00e9']);
+    return {key: address, kind: 'cellule', address: address, index: String(slot),
+            at: hex(address), value: String(chain.values[slot]), next: hex(link),
+            arrow: slot + 1 < n ? rowOf(slot + 1) - r : 0, old: was, marks: marks,
+            name: 'Cellule ' + slot + ' \u00e0 ' + hex(address) + ' : valeur ' +
+                  chain.values[slot] + ', suivante ' + hex(link) +
+                  (slot + 1 < n ? ' (cellule ' + (slot + 1) + ')' : '') +
+                  marks.map(function (mark) { return ', ' + mark[1]; }).join('') +
+                  (was !== undefined ? ', \u00e9tait ' + hex(was) : '')};
+  }
+
+  // An empty row: the cell's index and address, its box of two fields, the arrows from its
+  // Suivant (the link, the old one, or the null link's symbol) and its marks.
   function make() {
     var item = document.createElement('li');
-    var box = document.createElement('span');
-    box.className = 'boite';
-    box.setAttribute('aria-hidden', 'true');
-    var parts = ['adresse', 'valeur', 'suivant', 'fleche'].map(function (name) {
+    var parts = ['indice', 'adresse', 'boite', 'valeur', 'suivant', 'fleche', 'ancienne',
+                 'marques'].map(function (name) {
       var part = document.createElement('span');
       part.className = name;
+      part.setAttribute('aria-hidden', 'true');
       return part;
     });
-    box.append(parts[0], parts[1], parts[2]);
-    parts[3].setAttribute('aria-hidden', 'true');
-    item.append(box, parts[3]);
-    return {item: item, parts: parts, texts: [], at: null, marks: null};
+    parts[2].append(parts[3], parts[4]);
+    item.append(parts[0], parts[1], parts[2], parts[5], parts[6], parts[7]);
+    return {item: item, parts: parts, texts: [], at: null};
   }
 
-  // Puts cell i of n in a row, with the marks of the last action: what its box and arrow
-  // show, its position and its name for a screen reader, and the marks after its box; what
-  // is so already stays.
-  function put(row, i, n) {
-    var address = chain.addresses[i];
-    var texts = [hex(address), String(chain.values[i]), hex(chain.links[i]),
-                 i + 1 < n ? '\u2192' : ''];
-    texts.forEach(function (text, k) {
-      if (row.texts[k] !== text)
-        row.parts[k].textContent = text;
-    });
-    row.texts = texts;
-    var marks = MARKS.filter(function (mark) { return mark[0].has(address); });
-    var said = marks.map(function (mark) { return ', ' + mark[1]; }).join('');
-    var item = row.item;
-    var name = sentence(i) + said;
-    if (row.at !== name + ' ' + n) {
-      row.at = name + ' ' + n;
-      item.style.top = i * ROW + 'px';
-      item.setAttribute('aria-setsize', n);
-      item.setAttribute('aria-posinset', i + 1);
-      item.setAttribute('aria-label', name);
+  // The class and size of an arrow going rows down from its row: straight to the next row,
+  // around the rows between, the null link's symbol, or none.
+  function arrow(rows, isNull) {
+    if (isNull)
+      return ['fleche terre', ''];
+    if (!rows)
+      return ['fleche', ''];
+    return rows === 1 ? ['fleche droite', ''] : ['fleche contour', String(rows)];
+  }
+
+  // Puts what row r shows in it; what is so already stays.
+  function put(row, r, what) {
+    var parts = row.parts;
+    var straight = what.arrow === 1;
+    var main = what.kind === 'liberee' ? ['fleche', '']
+                                       : arrow(what.arrow, what.next === 'nullptr');
+    // An old link to nullptr is said in the row's name, not drawn.
+    var oldRows = what.old ? rowNear(what.old, r) : undefined;
+    var old = oldRows === undefined ? ['ancienne', '']
+              : oldRows - r === 1 ? ['ancienne droite' + (straight ? ' decale' : ''), '']
+              : oldRows > r ? ['ancienne contour', String(oldRows - r)]
+                            : ['ancienne', ''];
+    var marks = what.marks.map(function (mark) { return mark[1]; }).join(' ');
+    var texts = [what.index, what.at, what.value, what.next, main[0], main[1], old[0], old[1],
+                 marks, what.kind + ' ' + what.marks.map(function (mark) {
+                   return mark[0];
+                 }).join(' ')];
+    if (row.texts[0] !== texts[0])
+      parts[0].textContent = texts[0];
+    if (row.texts[1] !== texts[1])
+      parts[1].textContent = texts[1];
+    if (row.texts[2] !== texts[2])
+      parts[3].textContent = texts[2];
+    if (row.texts[3] !== texts[3]) {
+      parts[4].textContent = texts[3];
+      parts[4].classList.toggle('nul', texts[3] === 'nullptr');
     }
-    if (row.marks === said)
-      return;
-    row.marks = said;
-    item.querySelectorAll('.marque').forEach(function (tag) { tag.remove(); });
-    marks.forEach(function (mark) {
-      var tag = document.createElement('span');
-      tag.className = 'marque';
-      tag.setAttribute('aria-hidden', 'true');
-      tag.textContent = mark[1];
-      item.appendChild(tag);
-    });
+    if (row.texts[4] !== texts[4])
+      parts[5].className = texts[4];
+    if (row.texts[5] !== texts[5])
+      parts[5].style.setProperty('--rangs', texts[5]);
+    if (row.texts[6] !== texts[6])
+      parts[6].className = texts[6];
+    if (row.texts[7] !== texts[7])
+      parts[6].style.setProperty('--rangs', texts[7]);
+    if (row.texts[8] !== texts[8]) {
+      parts[7].replaceChildren.apply(parts[7], what.marks.map(function (mark) {
+        var tag = document.createElement('span');
+        tag.className = 'marque ' + mark[0];
+        tag.textContent = mark[1];
+        return tag;
+      }));
+    }
+    if (row.texts[9] !== texts[9])
+      row.item.className = texts[9];
+    row.texts = texts;
+    var at = what.name + ' ' + r + ' ' + count();
+    if (row.at !== at) {
+      row.at = at;
+      row.item.style.top = r * ROW + 'px';
+      row.item.setAttribute('aria-setsize', count());
+      row.item.setAttribute('aria-posinset', r + 1);
+      row.item.setAttribute('aria-label', what.name);
+    }
   }
 
-  // The button that shows and hides the view at the right end of the pane's title line. The
-  // view beside the form where the page is wide enough for both: at its right, else at its
-  // left, where a form moved left to clear the page's right edge leaves room; else under the
-  // standard output's pane. Never over the form, which keeps its place.
-  function place() {
+  // The least height of the view: its lines above the window, a window of three rows, room for
+  // the buttons to the other changes, and its lines under the window.
+  function least() {
+    var e = elements;
+    return e.section.offsetHeight - e.cellules.offsetHeight + 3 * ROW + 2 + 26;
+  }
+
+  // Where the view goes with the form at place (as listesFormPlaced gives it, in the page's
+  // pixels): beside it where the viewport is wide enough, at its right, else at its left
+  // (beside: the view's left edge); else under it, under the pane where both fit in the
+  // viewport under the form, else right under the form where the view alone does (first), the
+  // pane then going under the view; and the room that it asks for under the form for that.
+  function arrangement(place) {
+    var right = place.left + place.width + GAP;
+    var left = place.left - GAP - WIDTH;
+    var beside = right + WIDTH <= place.viewport.width ? right : left >= 0 ? left : null;
+    if (beside !== null || place.narrow || !shown())
+      return {beside: beside, first: false, room: 0};
+    var both = BELOW + document.getElementById('sortie').offsetHeight + GAP + least();
+    var alone = BELOW + least();
+    var down = place.viewport.height - place.height;
+    var first = both > down && alone <= down;
+    return {beside: null, first: first, room: first ? alone : both <= down ? both : 0};
+  }
+
+  // The button that shows and hides the view at the right end of the pane's title line; the
+  // view where arrangement puts it. Never over the form.
+  function placeView() {
     var e = find();
     var pane = document.getElementById('sortie');
     if (!e || !form || pane.hidden)
       return;
     var zoom = form.zoom;
-    // The form's rectangle as the pane's is read: in the viewport, at the page's scale.
-    var f = {left: form.left * zoom - scrollX, top: form.top * zoom - scrollY,
-             right: (form.left + form.width) * zoom - scrollX};
     var p = pane.getBoundingClientRect();
     e.button.style.left = (scrollX + p.right) / zoom - e.button.offsetWidth + 'px';
     e.button.style.top = (scrollY + p.top) / zoom + 'px';
     if (e.section.hidden)
       return;
     var style = e.section.style;
-    // Where the view's left edge goes beside the form, at its right or at its left.
-    var right = Math.max(f.right, p.right);
-    var atLeft = (scrollX + Math.min(f.left, p.left)) / zoom - GAP - WIDTH;
-    var beside = (right + GAP) / zoom + WIDTH <= document.documentElement.clientWidth / zoom
-                 ? (scrollX + right) / zoom + GAP : atLeft >= 0 ? atLeft : null;
-    if (beside !== null) {
-      style.left = beside + 'px';
-      style.top = (scrollY + f.top) / zoom + 'px';
+    // On a screen narrower than the form, whose browser shows the page at a smaller scale, the
+    // view is not scaled down with it: its own scale makes up for the page's.
+    var own = form.narrow ? document.documentElement.clientWidth / screen.width : 1;
+    style.zoom = own === 1 ? '' : String(own);
+    var at = arrangement(form);
+    if (at.beside !== null) {
+      style.left = at.beside + 'px';
+      style.top = form.top + 'px';
       style.width = WIDTH + 'px';
+    } else if (at.first) {
+      style.left = form.left + 'px';
+      style.top = form.top + form.height + BELOW + 'px';
+      style.width = form.width + 'px';
     } else {
-      style.left = (scrollX + p.left) / zoom + 'px';
-      style.top = (scrollY + p.bottom) / zoom + GAP + 'px';
-      style.width = p.width / zoom + 'px';
+      style.left = (scrollX + p.left) / zoom / own + 'px';
+      style.top = ((scrollY + p.bottom) / zoom + GAP) / own + 'px';
+      style.width = p.width / zoom / own + 'px';
     }
+    fit(zoom * own);
+  }
+
+  // The window holds as many rows as the viewport has room for under its top, with room left
+  // for the button to the changes below it, from three to sixteen; ten where the view starts
+  // below the viewport, which the page scrolls to.
+  function fit(scale) {
+    var e = elements;
+    var w = e.cellules;
+    var top = w.getBoundingClientRect().top;
+    var room = (document.documentElement.clientHeight - top) / scale -
+               (e.section.getBoundingClientRect().bottom - w.getBoundingClientRect().bottom) /
+                   scale - 26;
+    var fitting = top >= document.documentElement.clientHeight ? 10
+                  : Math.max(3, Math.min(16, Math.floor((room - 2) / ROW)));
+    w.style.height = fitting * ROW + 2 + 'px';
+    drawRows();
   }
 
   // The size of the page's viewport, less its scrollbars.
@@ -363,6 +657,8 @@ var ListesMemoire = (function () {
       window.dispatchEvent(new Event('resize'));
   }
 
+  // Shown again, the view reads what changed while it was hidden against what it showed; the
+  // marks stay when nothing did.
   function show(on) {
     var e = find();
     var before = viewport();
@@ -371,11 +667,14 @@ var ListesMemoire = (function () {
     e.button.textContent = on ? 'Masquer la m\u00e9moire' : 'Afficher la m\u00e9moire';
     e.button.setAttribute('aria-expanded', String(on));
     if (on && program) {
-      read(false);
-      elements.status.textContent = '';
-      place();
+      read(chain !== null);
+      e.annonce.textContent = '';
       draw();
     }
+    // The form goes up for the view, or back, and the page's parts go round them.
+    if (program && program.listesPlaceForm)
+      program.listesPlaceForm();
+    placeView();
     relayout(before);
   }
 
@@ -393,8 +692,17 @@ var ListesMemoire = (function () {
     if (changed)
       announce();
     else
-      setText(elements.status, '');
+      setText(elements.annonce, '');
     performance.measure('listes-memoire', {start: start});
+  }
+
+  // The program has ended, or another starts: the view says so, its cells greyed.
+  function ended(on) {
+    var e = find();
+    if (!e)
+      return;
+    e.section.classList.toggle('fini', on);
+    e.termine.hidden = !on;
   }
 
   return {
@@ -405,19 +713,23 @@ var ListesMemoire = (function () {
         return;
       program = module;
       chain = null;
+      forget();
       // Shown with the program's form, once placed; not after a failure to start.
       requestAnimationFrame(function () {
         if (program !== module || document.getElementById('sortie').hidden)
           return;
         var before = viewport();
+        ended(false);
         e.button.hidden = false;
         e.section.hidden = !wanted;
         if (shown()) {
           read(false);
-          e.status.textContent = '';
+          e.annonce.textContent = '';
           draw();
         }
-        place();
+        if (module.listesPlaceForm)
+          module.listesPlaceForm();
+        placeView();
         relayout(before);
       });
     },
@@ -433,16 +745,27 @@ var ListesMemoire = (function () {
       else
         requestAnimationFrame(refresh);
     },
-    // The program's form is placed, where and at what scale (see listesFormPlaced).
+    // The program's form is placed, where and at what scale (see listesFormPlaced): where the
+    // view goes right under it, the view is placed, and the top of what goes under the view is
+    // given, in the page's pixels; else null.
     formPlaced: function (place) {
       form = place;
+      if (!arrangement(place).first)
+        return null;
+      placeView();
+      return form.top + form.height + BELOW + elements.section.offsetHeight + BELOW;
+    },
+    // The room that the view asks for under the form at place (see listesRoomUnder).
+    roomUnder: function (place) {
+      return find() ? arrangement(place).room : 0;
     },
     // The program has ended: what it leaves is no list any more, and its form is gone.
     detach: function () {
       program = null;
       form = null;
+      ended(true);
     },
-    place: place,
+    place: placeView,
     // The running program, for the page's tests and tools to read its memory themselves.
     program: function () { return program; },
   };

@@ -150,11 +150,12 @@ var Listes = (function () {
     });
   }
 
-  // The standard output's pane goes under the form; on a phone its text takes the height left
-  // under it in the viewport.
-  function placePane(place) {
+  // The standard output's pane goes under the form, or at under where the list's memory goes
+  // right under the form (listes-memoire.js); on a phone its text takes the height left under
+  // it in the viewport.
+  function placePane(place, under) {
     var pane = document.getElementById('sortie');
-    var top = place.top + place.height + 8;
+    var top = under === null ? place.top + place.height + 8 : under;
     pane.style.left = place.left + 'px';
     pane.style.top = top + 'px';
     pane.style.width = place.width + 'px';
@@ -239,11 +240,14 @@ var Listes = (function () {
       thisProgram: script.pathname,
       listesRestart: again,
       listesFormsBefore: pane,
-      listesOwnsPress: function (target) { return pane.contains(target); },
+      listesOwnsPress: function (target) {
+        return pane.contains(target) || !!target.closest('#memoire, #memoire-bouton');
+      },
+      listesRoomUnder: function (place) { return view ? view.roomUnder(place) : 0; },
       listesFormPlaced: function (place) {
-        placePane(place);
+        placePane(place, view ? view.formPlaced(place) : null);
         if (view)
-          view.formPlaced(place);
+          view.place();
       },
       listesOutput: write,
       listesNextPane: function (step) { nextPane(-1, step); },

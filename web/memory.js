@@ -36,14 +36,15 @@ Module['listesMemory'] = {
 
   // What the program allocated and released since the last take, in order, and empties the
   // record: [address, released, value] triples, the value that of a released block of a cell's
-  // size or more, as it was before its release (else undefined), and how many entries a full
-  // record dropped.
+  // size or more, as it was before its release (else undefined), and how many entries the
+  // record dropped, for want of memory to grow into.
   take: function () {
     var record = _listes_memory_record() >> 2;
     var count = HEAPU32[record];
+    var first = HEAPU32[record + 3] >> 2;
     var entries = [];
     for (var i = 0; i < count; ++i) {
-      var at = record + 2 + 2 * i;
+      var at = first + 2 * i;
       var entry = HEAPU32[at];
       entries.push([(entry & ~3) >>> 0, (entry & 1) === 1,
                     (entry & 2) === 2 ? HEAP32[at + 1] : undefined]);

@@ -166,7 +166,10 @@ var LibraryListesDom = {
     // Where the form is whole in the viewport at its place, it stays there; otherwise it goes
     // up and left as far as needed, never past the page's top left corner. On a screen
     // narrower than the main form (a phone, whose browser shows the page at a smaller scale),
-    // the form is at the top of the page. In a frame narrower than the page's width (its
+    // the form is at the top of the page. Elsewhere, where the page asks for room under the
+    // main form (Module.listesRoomUnder) that the viewport does not leave, the form goes up
+    // for it, never past the page's top, where that brings all of it into view. In a frame
+    // narrower than the page's width (its
     // viewport's, for phones), the page is scaled to the frame's width, as a phone's browser
     // does. The page hears where the main form is (Module.listesFormPlaced), and places its
     // own parts from there. The places are worked out on the viewport that is left once the
@@ -187,6 +190,11 @@ var LibraryListesDom = {
         var seen = [root.clientWidth, root.clientHeight];
         var across = seen[0] / zoom;
         var down = seen[1] / zoom;
+        var placed = function () {
+          return {left: parseFloat(main.style.left), top: parseFloat(main.style.top),
+                  width: main.bounds[2], height: main.bounds[3], zoom: zoom, narrow: narrow,
+                  viewport: {width: across, height: down}};
+        };
         ListesDom.forms.forEach(function (form) {
           var b = form.bounds;
           if (!b)
@@ -194,11 +202,15 @@ var LibraryListesDom = {
           form.style.left = Math.max(0, Math.min(b[0], across - b[2])) + 'px';
           form.style.top = (narrow ? 0 : Math.max(0, Math.min(b[1], down - b[3]))) + 'px';
         });
+        var room = Module['listesRoomUnder'];
+        if (main && !main.hidden && main.bounds && !narrow && room) {
+          var under = room(placed()) || 0;
+          var top = parseFloat(main.style.top);
+          if (under > 0 && top + main.bounds[3] + under > down && main.bounds[3] + under <= down)
+            main.style.top = down - main.bounds[3] - under + 'px';
+        }
         if (main && !main.hidden && main.bounds)
-          ListesDom.tell('listesFormPlaced', {
-            left: parseFloat(main.style.left), top: parseFloat(main.style.top),
-            width: main.bounds[2], height: main.bounds[3], zoom: zoom, narrow: narrow,
-            viewport: {width: across, height: down}});
+          ListesDom.tell('listesFormPlaced', placed());
         if (root.clientWidth === seen[0] && root.clientHeight === seen[1])
           break;
       }
@@ -264,6 +276,7 @@ var LibraryListesDom = {
     Module['listesRemoveForms'] = function () {
       ListesDom.forms.forEach(function (form) { form.remove(); });
     };
+    Module['listesPlaceForm'] = function () { ListesDom.place(); };
     ListesDom.listen(document, 'keydown', ListesDom.onKeyDown, true);
     ListesDom.listen(document, 'mousedown', ListesDom.onMouseDown, true);
     ListesDom.listen(document, 'focusin', ListesDom.onFocusIn, false);

@@ -1,5 +1,5 @@
-"""The page with the keyboard alone: F6 and Shift+F6 between the form and the standard output
-pane, whose Fermer le programme ends the program as the close box does; Tab from the page's
+"""The page with the keyboard alone: F6 and Shift+F6 round the form, the standard output pane
+and the list's memory, the pane's Fermer le programme ends the program as the close box does; Tab from the page's
 own buttons as the browser has it; the focus scrolled into view in a course page, but for
 the first; after Relancer, the focus on the new form's first control."""
 
@@ -12,7 +12,8 @@ from common.waits import START_DEADLINE, wait_equal, wait_for
 from web.cases_page import CLOSE, EMBED, ENDED, RESTART, open_page, places
 from web.program import inside
 
-HELP = "F6\u00a0: passer de la fen\u00eatre \u00e0 la sortie standard"
+HELP = "F6\u00a0: fen\u00eatre, sortie standard, m\u00e9moire"
+MEMORY = "m\u00e9moire"
 
 # What has the focus, in the page or in its frame: a control of the form by caption ("" for
 # the edit box), a button of the page by its text, or "body".
@@ -23,8 +24,8 @@ FOCUS = r"""
     const active = doc.activeElement;
     const form = doc.getElementById(FORM);
     return {
-        focused: active === doc.body ? "body" : active.tagName === "INPUT" ? "" :
-            active.textContent.trim(),
+        focused: active === doc.body ? "body" : active.closest("#memoire") ? "m\u00e9moire" :
+            active.tagName === "INPUT" ? "" : active.textContent.trim(),
         inForm: !!form && form.contains(active),
         framed: frame ? document.activeElement === frame && doc.hasFocus() : null,
         help: ((line) => line.checkVisibility() ? line.textContent : null)(
@@ -40,8 +41,8 @@ def focus(program):
     return program.evaluate(FOCUS)
 
 
-# F6 goes from the form to the pane's Fermer le programme, Shift+F6 back to the control that
-# had the focus; Shift+Tab from Fermer le programme goes to the page's previous control, the
+# F6 goes round the form, the pane's Fermer le programme and the list's memory, Shift+F6 the
+# other way, back into the form on the control that had the focus; Shift+Tab from Fermer le programme goes to the page's previous control, the
 # form's last, not back into the ring from that control; Enter on Fermer le programme ends the
 # program, with the focus on Relancer, which alone shows then; Enter on Relancer starts a new
 # one, the focus on its first control.
@@ -58,9 +59,13 @@ def f6_to_the_pane_and_the_program_closed_and_restarted_by_keyboard(context):
     program.key("shift+F6")
     wait_equal(lambda: focus(program)["focused"], "Voir", "the focus after Shift+F6")
     program.key("shift+F6")
-    wait_equal(lambda: focus(program)["focused"], CLOSE, "the focus after Shift+F6 again")
+    wait_equal(lambda: focus(program)["focused"], MEMORY, "the focus after Shift+F6 again")
+    program.key("shift+F6")
+    wait_equal(lambda: focus(program)["focused"], CLOSE, "the focus after Shift+F6 once more")
     program.key("F6")
-    wait_equal(lambda: focus(program)["focused"], "Voir", "the focus after F6 from the pane")
+    wait_equal(lambda: focus(program)["focused"], MEMORY, "the focus after F6 from the pane")
+    program.key("F6")
+    wait_equal(lambda: focus(program)["focused"], "Voir", "the focus after F6 from the memory")
     program.key("F6", "shift+Tab")
     wait_equal(lambda: focus(program)["focused"], order[-1],
                "the focus after Shift+Tab from the pane's button")

@@ -165,7 +165,8 @@ PLACE_SCRIPT = r"""
 VIEWPORTS = [
     ("1366x768", {"width": 1366, "height": 768}, (458, 222)),
     ("1024x768", {"width": 1024, "height": 768}, (409, 222)),
-    ("800x600", {"width": 800, "height": 600}, (170, 222)),
+    # Too low for the form at its place and the list's memory under it: the form goes up.
+    ("800x600", {"width": 800, "height": 600}, (170, 128)),
     ("1366x768 at 200 % zoom", {"width": 683, "height": 384, "deviceScaleFactor": 2}, (53, 95)),
     # The page's viewport meta makes the phone's layout 640 pixels wide; on a screen narrower
     # than the form, the form is at the top.

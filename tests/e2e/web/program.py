@@ -22,6 +22,10 @@ KEYS = {
     "BackSpace": ("Backspace", "Backspace", 8, None),
     "End": ("End", "End", 35, None),
     "Home": ("Home", "Home", 36, None),
+    "Up": ("ArrowUp", "ArrowUp", 38, None),
+    "Down": ("ArrowDown", "ArrowDown", 40, None),
+    "Prior": ("PageUp", "PageUp", 33, None),
+    "Next": ("PageDown", "PageDown", 34, None),
     "F6": ("F6", "F6", 117, None),
 }
 # Modifier keys by their xdotool name: (key, code, Windows key code, the protocol's bit).
