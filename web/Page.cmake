@@ -10,8 +10,8 @@ set(LISTES_PAGE_DIR ${CMAKE_CURRENT_LIST_DIR})
 # page whose scripts cannot run (every file but the page and the example), the README of the
 # web zip, cmake --install, which makes the zip's folder, and page-files.txt in the build
 # folder for bench/web_size.
-set(LISTES_PAGE_FILES listes.html listes.css listes-start.js listes-memoire.js listes.js
-    listes.wasm listes.svg listes-embed.html)
+set(LISTES_PAGE_FILES listes.html listes.css listes-start.js listes-memoire.js listes-pas.js
+    listes.js listes.wasm listes.svg listes-embed.html)
 set(LISTES_PAGE_EXAMPLE listes-embed.html)
 
 # What the page reads of the program's memory to show its list: the layout and the record of
@@ -83,3 +83,7 @@ install(FILES ${CMAKE_BINARY_DIR}/README-web.txt DESTINATION . RENAME README.txt
 # The web zip, made from that folder as tools/release makes it: its README names every file.
 add_test(NAME web_zip COMMAND ${Python3_EXECUTABLE} -B
     ${PROJECT_SOURCE_DIR}/tests/packaging/check_web_zip.py ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR})
+
+# The traced build for the page's step mode (Trace.cmake).
+include(${LISTES_PAGE_DIR}/Trace.cmake)
+listes_traced_program(listes-trace ${PROJECT_SOURCE_DIR}/src/Chaines.cpp)
