@@ -86,4 +86,4 @@ add_test(NAME web_zip COMMAND ${Python3_EXECUTABLE} -B
 
 # The traced build for the page's step mode (Trace.cmake).
 include(${LISTES_PAGE_DIR}/Trace.cmake)
-listes_traced_program(listes-trace ${PROJECT_SOURCE_DIR}/src/Chaines.cpp)
+listes_traced_program(listes_trace ${PROJECT_SOURCE_DIR}/src/Chaines.cpp ${CMAKE_BINARY_DIR})

@@ -8,13 +8,16 @@
 // sites (Module.listesTraceSites, listes-trace.json, made at build time by trace_sites.py from the same run that
 // numbered them) gives each access its function, file and line.
 //
-// After each event that the program handled, Module.listesTrace.last() is that action's trace:
-// {before, steps, cut}, before the memory as the action found it ({liste, cells: address ->
-// [Valeur, Suivant]}), steps the list of its steps, each {kind, function, file, line,
-// address, field, value, count, events, sentence}, where kind is 'lecture', 'ecriture',
-// 'allocation', 'liberation' or 'parcours' (the reads of one loop, events holding them), and
-// events the accesses of the step as [kind, address, value]; cut, the sentence that says where
-// a trace longer than LIMIT events was cut, or null.
+// After each action (a button's handler, to its end, or to its refusal once the error box has
+// closed), Module.listesTrace.last() is that action's trace: {number, before, steps,
+// sentenceCut, refusal}. number counts the actions; before is the memory as the action found it
+// ({liste, cells: address -> [Valeur, Suivant]}); steps, the list of its steps, each {kind,
+// function, file, line, address, field, value, count, events, sentence}, kind being
+// 'lecture', 'ecriture', 'allocation', 'liberation' or 'parcours' (the reads of one loop,
+// count the cells it went through), and events the step's accesses as [kind, address, value]
+// (an allocation's value: what the allocator left in the cell's two fields); sentenceCut, the
+// sentence that says where a trace longer than LIMIT events was cut, or null; refusal, the
+// message of the refusal, or null.
 
 (function () {
   'use strict';
@@ -175,9 +178,19 @@
     return words;
   }
 
+  // A refusal: the action ends once its error box has closed, which the layer also tells.
+  var refusal = null;
+  var boxOpen = false;
   var pageInstantiate = Module['instantiateWasm'];
   Module['instantiateWasm'] = function (imports, receive) {
-    Object.assign(imports['env'], hooks);
+    var env = imports['env'];
+    var errorBox = env['listes_dom_error_box'];
+    env['listes_dom_error_box'] = function (caption, text) {
+      refusal = UTF8ToString(text);
+      boxOpen = true;
+      return errorBox(caption, text);
+    };
+    Object.assign(env, hooks);
     return pageInstantiate(imports, receive);
   };
 
@@ -194,13 +207,20 @@
 
   var pageHandled = Module['listesEventHandled'];
   Module['listesEventHandled'] = function () {
+    if (boxOpen) {
+      boxOpen = false;
+      if (pageHandled)
+        pageHandled();
+      return;
+    }
     busy = true;
     var taken = events;
     var cut = count > LIMIT ? count : 0;
     events = [];
     pending = [];
     count = 0;
-    trace = {number: ++actions, before: before, events: taken, cut: cut};
+    trace = {number: ++actions, before: before, events: taken, cut: cut, refusal: refusal};
+    refusal = null;
     before = snapshot();
     busy = false;
     if (pageHandled)
