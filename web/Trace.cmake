@@ -49,7 +49,7 @@ function(listes_traced_program name chaines dir)
     add_custom_command(OUTPUT ${out}.js ${out}.wasm ${out}.json
         COMMAND ${LISTES_WASM_OPT} ${linked}/listes-trace.wasm
             --input-source-map ${linked}/listes-trace.wasm.map
-            -g --instrument-memory --print -o ${out}.wasm > ${linked}/listes-trace.wat
+            --instrument-memory --print -o ${out}.wasm > ${linked}/listes-trace.wat
         COMMAND ${Python3_EXECUTABLE} -B ${LISTES_PAGE_DIR}/trace_sites.py ${linked}/listes-trace.wat
             ${out}.json ${PROJECT_SOURCE_DIR}/src ${chaines}
         COMMAND ${CMAKE_COMMAND} -E copy ${linked}/listes-trace.js ${out}.js
