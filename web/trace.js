@@ -13,8 +13,8 @@
 // sentenceCut, refusal}. number counts the actions; before is the memory as the action found it
 // ({liste, cells: address -> [Valeur, Suivant]}); steps, the list of its steps, each {kind,
 // function, file, line, address, field, value, count, events, sentence}, kind being
-// 'lecture', 'ecriture', 'allocation', 'liberation' or 'parcours' (the reads of one loop,
-// count the cells it went through), and events the step's accesses as [kind, address, value]
+// 'lecture', 'ecriture', 'allocation', 'liberation', 'parcours' (the reads of one loop,
+// count the cells it went through) or 'refus' (the throw that refused the action), and events the step's accesses as [kind, address, value]
 // (an allocation's value: what the allocator left in the cell's two fields); sentenceCut, the
 // sentence that says where a trace longer than LIMIT events was cut, or null; refusal, the
 // message of the refusal, or null.
@@ -73,20 +73,26 @@
     }
   }
 
-  // The program's function that called operator new or delete, from the engine's own stack.
-  function caller(functions) {
+  // The module's functions on the engine's own stack, innermost first, by index.
+  function frames() {
     var limit = Error.stackTraceLimit;
     Error.stackTraceLimit = 64;
     var stack = new Error().stack || '';
     Error.stackTraceLimit = limit;
-    var frames = [];
+    var found = [];
     stack.replace(/wasm-function\[(\d+)\]/g, function (all, index) {
-      frames.push(Number(index));
+      found.push(Number(index));
       return all;
     });
-    for (var k = 0; k + 1 < frames.length; ++k) {
-      if (functions.has(frames[k]))
-        return table.functions[frames[k + 1]] !== undefined ? frames[k + 1] : -1;
+    return found;
+  }
+
+  // The program's function that called operator new or delete.
+  function caller(functions) {
+    var stack = frames();
+    for (var k = 0; k + 1 < stack.length; ++k) {
+      if (functions.has(stack[k]))
+        return table.functions[stack[k + 1]] !== undefined ? stack[k + 1] : -1;
     }
     return -1;
   }
@@ -185,6 +191,16 @@
   Module['instantiateWasm'] = function (imports, receive) {
     var env = imports['env'];
     var errorBox = env['listes_dom_error_box'];
+    // A throw from the program's sources: at the line of its function's latest access.
+    var cxaThrow = env['__cxa_throw'];
+    env['__cxa_throw'] = function () {
+      if (!busy) {
+        var fn = frames().find(function (index) { return table.functions[index] !== undefined; });
+        if (fn !== undefined && last[fn] !== undefined)
+          note('refus', last[fn], 0, 0);
+      }
+      return cxaThrow.apply(null, arguments);
+    };
     env['listes_dom_error_box'] = function (caption, text) {
       refusal = UTF8ToString(text);
       boxOpen = true;
@@ -402,6 +418,15 @@ function ListesTraceSteps(trace, table, layout) {
         k = end;
         continue;
       }
+    }
+    if (event[0] === 'refus') {
+      var at = where(event[1]);
+      steps.push({kind: 'refus', function: at.fn, file: at.file, line: at.line, address: 0,
+                  field: null, value: null, count: 1, events: [],
+                  sentence: at.fn + ' refuse l\u2019action' +
+                      (trace.refusal ? '\u00a0: ' + trace.refusal : '')});
+      ++k;
+      continue;
     }
     var s = step(event);
     apply(event);

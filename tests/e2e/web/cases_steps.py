@@ -106,20 +106,29 @@ def replaying_each_action_gives_its_memory(context):
         equal(replay(trace, memory), memory["cells"],
               f"the chain replayed from the trace of {caption} (action {number})")
     with open(SOURCE, encoding="utf-8") as file:
-        refusing = line_of(file.read().split("\n"), "VerifierIndice(L, n);")
-    equal([(step["sentence"].split("\u00a0")[0], step["line"]) for step in trace["steps"][-2:]],
-          [("Position parcourt 11 cellules", trace["steps"][-2]["line"]),
-           ("Modifier lit L", refusing)],
-          "the refused Modifier's last steps: the walk, then Liste read for the check")
+        lines = file.read().split("\n")
+    refusing = line_of(lines, "VerifierIndice(L, n);")
+    equal([(step["sentence"], step["line"]) for step in trace["steps"][-3:]],
+          [("Position parcourt 11 cellules", trace["steps"][-3]["line"]),
+           ("Modifier lit L\u00a0: " + hex(memory["cells"][0][0]) + " (cellule 0, valeur 1)",
+            refusing),
+           ("VerifierIndice refuse l\u2019action\u00a0: " + HORS_LIMITE,
+            line_of(lines, "throw Exception(HorsLimite);", "VerifierIndice"))],
+          "the refused Modifier's last steps: the walk, Liste read for the check, the throw")
 
 
-# A refusal on the empty list: its one step reads Liste, as the error box says.
+# A refusal on the empty list: Liste read, then the throw that refused, at its line.
 @case("steps")
 def refusal_on_the_empty_list(context):
     program = open_steps(context)
     trace = act(program, "Supprimer", 1, VIDE)
-    equal([step["sentence"] for step in trace["steps"]], ["Supprimer lit L\u00a0: nullptr"],
-          "the steps of Supprimer on the empty list")
+    with open(SOURCE, encoding="utf-8") as file:
+        lines = file.read().split("\n")
+    equal([(step["sentence"], step["line"]) for step in trace["steps"]],
+          [("Supprimer lit L\u00a0: nullptr", line_of(lines, "VerifierIndice(L, i);", "Supprimer")),
+           ("VerifierIndice refuse l\u2019action\u00a0: " + VIDE,
+            line_of(lines, "throw Exception(ListeVide);"))],
+          "the steps of Supprimer on the empty list, with their lines")
 
 
 # The allocations and releases of each trace, in order, are the record's for the cells of the
@@ -151,9 +160,16 @@ def allocations_and_releases_are_the_records(context):
     check(len(traced) == 2, f"Modifier allocates and releases one cell each: {traced}")
 
 
-def line_of(lines, text):
-    """The number of the one line of lines that holds text, as an editor shows it."""
-    found = [number for number, line in enumerate(lines, 1) if line.strip() == text]
+def line_of(lines, text, function=None):
+    """The number of the one line of lines that holds text, as an editor shows it; in the
+    body of function (its name), when it is given."""
+    start, end = 0, len(lines)
+    if function is not None:
+        start = next(number for number, line in enumerate(lines)
+                     if re.match(r"\S.*\b" + function + r"\(", line))
+        end = lines.index("}", start)
+    found = [number for number, line in enumerate(lines[start:end], start + 1)
+             if line.strip() == text]
     equal(len(found), 1, f"lines holding {text!r}")
     return found[0]
 
