@@ -46,7 +46,8 @@ var Listes = (function () {
       line.hidden = false;
       document.title = 'Listes\u00a0: erreur';
       document.getElementById('sortie').hidden = true;
-      document.querySelectorAll('#memoire, #memoire-bouton').forEach(function (element) {
+      var parts = '#memoire, #memoire-bouton, #pas, #pas-bouton';
+      document.querySelectorAll(parts).forEach(function (element) {
         element.hidden = true;
       });
       if (program && program.listesRemoveForms)
@@ -293,7 +294,10 @@ var Listes = (function () {
              what);
       },
     };
-    self[traced ? traced.factory : 'createListes'](traced ? traced.options(options) : options)
+    // Step mode's button and player (listes-pas.js), when the page has them.
+    if (typeof ListesPas === 'object')
+      options = ListesPas.options(options);
+    self[traced ? traced.factory : 'createListes'](options)
         .catch(function () {});  // onAbort has said it
   }
 
