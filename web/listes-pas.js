@@ -75,8 +75,10 @@ var ListesPas = (function () {
     });
     e.play.textContent = timer ? 'Pause' : 'Lecture';
     if (all.length === 0) {
-      e.state.textContent = trace ? 'Cette action n\u2019a pas touch\u00e9 la m\u00e9moire de ' +
-          'la liste.' : '';
+      if (trace) {
+        e.state.textContent = 'Cette action n\u2019a pas touch\u00e9 la m\u00e9moire de la liste.';
+        e.sentence.textContent = '';
+      }
       return;
     }
     var step = all[at];

@@ -3,14 +3,17 @@ execution. Its steps, replayed on the memory that the action found, give the mem
 program holds after it; its allocations and releases are those of the program's allocation
 record; the stores of Lier come in the order and at the lines of the source that was built,
 as a copy of the source with them swapped shows; Insérer reaches its new cell and its two
-links in order; and the page without step mode fetches no WebAssembly but listes.wasm."""
+links in order; the page without step mode fetches no WebAssembly but listes.wasm. The player:
+its button, its regions and controls as a screen reader finds them, its keys and buttons, the
+sentence and the marked line of each step, F6, and the button that turns step mode on and
+off."""
 
 import os
 import re
 
 from common.shared_cases import HORS_LIMITE, VIDE
 from common.suite import case, check, equal
-from common.waits import wait_equal
+from common.waits import wait_equal, wait_for
 from web.program import WebProgram
 
 STEPS = "listes.html?pas-a-pas"
@@ -241,3 +244,136 @@ def webassembly_fetched(context, page, expected):
     fetched = sorted({path.split("?")[0] for path in context.session.requested
                       if path.split("?")[0].endswith(".wasm")})
     equal(fetched, expected, "the WebAssembly fetched")
+
+
+# The player as the page shows it: its place in the text, its sentence, the marked line of
+# the source and its name, and whether Lecture plays; the step button's state.
+PLAYER = r"""
+(() => {
+    const player = document.getElementById("pas");
+    const button = document.getElementById("pas-bouton");
+    const marked = player.querySelectorAll(".lignes [aria-current]");
+    const active = document.activeElement;
+    return {
+        shown: !player.hidden, pressed: button.getAttribute("aria-pressed"),
+        button: button.hidden ? null : button.textContent,
+        state: player.querySelector(".etat").textContent,
+        sentence: player.querySelector(".phrase").textContent,
+        live: player.querySelector(".phrase").getAttribute("aria-live"),
+        file: player.querySelector(".fichier").textContent,
+        marked: [...marked].map((li) => [[...li.parentNode.children].indexOf(li) + 1,
+                                         li.textContent]),
+        play: player.querySelector('[data-pas="lecture"]').textContent,
+        focused: player.contains(active) ? active.textContent : null,
+    };
+})()
+"""
+
+
+def player(program):
+    return program.evaluate(PLAYER)
+
+
+def press(program, move):
+    """A click on the player's button of that move (data-pas)."""
+    rect = program.evaluate(f"""(() => {{
+        const r = document.querySelector('[data-pas="{move}"]').getBoundingClientRect();
+        return [r.left, r.top, r.width, r.height]; }})()""")
+    program.click_rect(rect)
+
+
+def shows_step(program, trace, lines, k):
+    """The player on step k (from 1) of trace: its place, sentence, file and marked line."""
+    step = trace["steps"][k - 1]
+    wait_equal(lambda: player(program)["state"], f"\u00c9tape {k} sur {len(trace['steps'])}",
+               f"the player's place on step {k}")
+    seen = player(program)
+    equal((seen["sentence"], seen["file"], seen["marked"]),
+          (step["sentence"], f"{step['file']}, ligne {step['line']}",
+           [[step["line"], lines[step["line"] - 1]]]),
+          f"the sentence, file and marked line of step {k}")
+
+
+# The player's buttons give it the focus and move through Insérer's steps; the keys do the
+# same while it has the focus; Lecture plays to the last step and stops there.
+@case("steps")
+def player_buttons_and_keys(context):
+    with open(SOURCE, encoding="utf-8") as file:
+        lines = file.read().split("\n")
+    program = open_steps(context)
+    act(program, "Ajouter", 1)
+    trace = act(program, "Ins\u00e9rer", 2)
+    last = len(trace["steps"])
+    shows_step(program, trace, lines, 1)
+    press(program, "suivant")
+    shows_step(program, trace, lines, 2)
+    equal(player(program)["focused"], "Suivant", "the focus after a click on Suivant")
+    for keys, k in [(["End"], last), (["Left"], last - 1), (["Home"], 1), (["Right"], 2),
+                    (["Right", "Right"], 4)]:
+        program.key(*keys)
+        shows_step(program, trace, lines, k)
+    press(program, "fin")
+    shows_step(program, trace, lines, last)
+    press(program, "precedent")
+    shows_step(program, trace, lines, last - 1)
+    press(program, "debut")
+    shows_step(program, trace, lines, 1)
+    program.key("space")
+    wait_equal(lambda: player(program)["play"], "Pause", "the play button while it plays")
+    shows_step(program, trace, lines, last)
+    wait_equal(lambda: player(program)["play"], "Lecture", "the play button at the last step")
+    equal(player(program)["live"], "polite", "the sentence's live region")
+
+
+# What a screen reader finds: the player's region, its place, its controls, the sentence, the
+# region of the source with the marked line; F6 from the form goes through the pane to the
+# player's first control.
+@case("steps")
+def player_for_a_screen_reader(context):
+    program = open_steps(context)
+    trace = act(program, "Supprimer", 1, VIDE)
+    tree = program.accessibility_tree()
+    named = [(role, name) for role, name, _ in tree if name]
+    for node in [("region", "Pas \u00e0 pas"), ("button", "Pas \u00e0 pas"),
+                 ("button", "D\u00e9but"), ("button", "Pr\u00e9c\u00e9dent"),
+                 ("button", "Suivant"), ("button", "Fin"), ("button", "Lecture"),
+                 ("combobox", "Vitesse"), ("StaticText", "\u00c9tape 1 sur 2"),
+                 ("StaticText", trace["steps"][0]["sentence"]),
+                 ("region", "Code source"), ("StaticText", "Chaines.cpp, ligne 82")]:
+        check(node in named, f"{node} in the accessibility tree: {named}")
+    equal(player(program)["marked"][0][0], 82, "the marked line")
+    program.key("F6")
+    wait_equal(lambda: program.evaluate("document.activeElement.textContent"),
+               "Fermer le programme", "the focus after F6 from the form")
+    program.key("F6")
+    wait_equal(lambda: player(program)["focused"], "D\u00e9but", "the focus after F6 again")
+
+
+# The button turns step mode on, starting the program afresh and saying so, at the address a
+# teacher gives; and off again, back to the page without step mode.
+@case("steps")
+def button_turns_step_mode_on_and_off(context):
+    program = WebProgram(context.session, context.session.url("listes.html"),
+                         context.stderr_path)
+    context.programs.append(program)
+    wait_equal(lambda: (player(program)["button"], player(program)["pressed"],
+                        player(program)["shown"]),
+               ("Pas \u00e0 pas", "false", False), "the step button without step mode")
+    program.click("Ajouter")
+    rect = program.evaluate("""(() => { const r = document.getElementById("pas-bouton")
+        .getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()""")
+    program.click_rect(rect)
+    wait_for(lambda: program.evaluate("location.search") == "?pas-a-pas" and
+             player(program)["shown"] and program.state()["ready"],
+             "the page in step mode at listes.html?pas-a-pas")
+    seen = player(program)
+    equal((seen["pressed"], seen["state"]),
+          ("true", "Le programme a red\u00e9marr\u00e9 en mode pas \u00e0 pas, avec une liste "
+           "vide\u00a0: cliquez un bouton de la fen\u00eatre pour voir les \u00e9tapes de son "
+           "action."), "the step button and the player once turned on")
+    equal(program.edit_text(), "", "the edit box of the program started afresh")
+    program.click_rect(rect)
+    wait_for(lambda: program.evaluate("location.search") == "" and program.state()["ready"] and
+             player(program)["button"] is not None, "the page without step mode again")
+    equal((player(program)["pressed"], player(program)["shown"]), ("false", False),
+          "the step button and the player once turned off")

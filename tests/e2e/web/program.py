@@ -22,6 +22,8 @@ KEYS = {
     "BackSpace": ("Backspace", "Backspace", 8, None),
     "End": ("End", "End", 35, None),
     "Home": ("Home", "Home", 36, None),
+    "Left": ("ArrowLeft", "ArrowLeft", 37, None),
+    "Right": ("ArrowRight", "ArrowRight", 39, None),
     "F6": ("F6", "F6", 117, None),
 }
 # Modifier keys by their xdotool name: (key, code, Windows key code, the protocol's bit).
