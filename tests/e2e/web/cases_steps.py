@@ -228,6 +228,29 @@ def inserer_links_its_new_cell(context):
     equal(replay(trace, memory)[5][1], 746, "the value of the cell at index 5 after it")
 
 
+# Modifier on 1..11: the new cell first, then delete q, then the relink to the new cell, which
+# holds 25 where the released cell held 5.
+@case("steps")
+def modifier_allocates_before_it_releases(context):
+    with open(SOURCE, encoding="utf-8") as file:
+        lines = file.read().split("\n")
+    program = open_steps(context)
+    act(program, "Ajouter", 1)
+    trace = act(program, "Modifier", 2)
+    memory = program.evaluate(MEMORY)
+    marks = [(step["kind"], step["line"]) for step in trace["steps"]]
+    allocation = marks.index(("allocation", line_of(
+        lines, "auto *nouvelle = new TCellule{Carre(x), nullptr};")))
+    release = marks.index(("liberation", line_of(lines, "delete q;")))
+    relink = marks.index(("ecriture", line_of(lines, "p->Suivant = nouvelle;")))
+    check(allocation < release < relink, f"the allocation, delete q, then the relink: {marks}")
+    released = trace["steps"][release]
+    equal((released["sentence"], replay(trace, memory)[4]),
+          (f"Delier lib\u00e8re la cellule {hex(released['address'])} (valeur 5)",
+           [trace["steps"][allocation]["address"], 25, memory["cells"][5][0]]),
+          "the released cell, and the cell at index 4 after Modifier")
+
+
 # The page without step mode fetches listes.wasm alone, through a few actions; with it, the
 # traced program.
 @case("steps", [
