@@ -2,7 +2,8 @@
 # without optimisation and with debugging information so that each access keeps its line, then
 # every load and store instrumented after the link (binaryen's wasm-opt --instrument-memory).
 # The same run of wasm-opt prints the instrumented module, from which trace_sites.py makes the
-# table of each access site's function and line: the site numbers hold for that one file.
+# table of each access site's function and line: the site numbers hold for that one file. The
+# file itself keeps no names and no source map: the recorder knows functions by their index.
 # The recorder (trace.js) goes into the traced program's script; the page fetches both only
 # when step mode is turned on. Included by web/Page.cmake.
 
@@ -49,7 +50,7 @@ function(listes_traced_program name chaines dir)
     add_custom_command(OUTPUT ${out}.js ${out}.wasm ${out}.json
         COMMAND ${LISTES_WASM_OPT} ${linked}/listes-trace.wasm
             --input-source-map ${linked}/listes-trace.wasm.map
-            --instrument-memory --print -o ${out}.wasm > ${linked}/listes-trace.wat
+            --instrument-memory --print --strip-debug -o ${out}.wasm > ${linked}/listes-trace.wat
         COMMAND ${Python3_EXECUTABLE} -B ${LISTES_PAGE_DIR}/trace_sites.py ${linked}/listes-trace.wat
             ${out}.json ${PROJECT_SOURCE_DIR}/src ${chaines}
         COMMAND ${CMAKE_COMMAND} -E copy ${linked}/listes-trace.js ${out}.js
