@@ -11,7 +11,8 @@ listes-web-cours-phone.png the example course page on a phone; listes-web-memoir
 on a wide screen with the list's memory beside the form, after Ajouter, Supprimer and
 Modifier; listes-web-memoire-supprimer-pc.png and listes-web-memoire-inserer-pc.png the page
 on a school PC after Ajouter and Supprimer, then Insérer, and the same on a projector of 1280 x
-720 at 150 % zoom (-150.png). It builds nothing: the page
+720 at 150 % zoom (-150.png); listes-web-pas.png the page in step mode after Ajouter and
+Insérer, on the step of Lier that links the new cell. It builds nothing: the page
 folder is a web build (./test makes build-web/).
 """
 
@@ -110,6 +111,28 @@ def take_drawings(context, into):
             print(path)
 
 
+# The page in step mode after Ajouter and Insérer, on the step before the last: Lier's write of
+# nouvelle->Suivant, its line marked in the source.
+def take_picture_of_steps(context, into):
+    program = WebProgram(context.session, context.session.url(PAGE + "?pas-a-pas"), None,
+                         viewport={"width": 1600, "height": 1000})
+    context.programs.append(program)
+    for caption, steps in [("Ajouter", "106"), ("Ins\u00e9rer", "10")]:
+        program.click(caption)
+        wait_equal(lambda: program.evaluate(
+            "document.querySelector('#pas .etat').textContent"), "\u00c9tape 1 sur " + steps,
+            f"the player after {caption}")
+    program.evaluate("document.querySelector('[data-pas=\"fin\"]').click()")
+    program.evaluate("document.querySelector('[data-pas=\"precedent\"]').click()")
+    wait_equal(lambda: program.evaluate(
+        "document.querySelector('#pas .etat').textContent"), "\u00c9tape 9 sur 10",
+        "the player on the step before the last")
+    program.move_mouse(0, 0)
+    path = os.path.join(into, "listes-web-pas.png")
+    program.screenshot(path)
+    print(path)
+
+
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True, "touch": True}
 # The whole page in a viewport: the picture's name, the viewport, the page opened.
 SCREENS = [
@@ -158,6 +181,7 @@ def main():
             take_screens(context, os.path.abspath(options.into))
             take_picture_with_memory(context, os.path.abspath(options.into))
             take_drawings(context, os.path.abspath(options.into))
+            take_picture_of_steps(context, os.path.abspath(options.into))
         finally:
             context.end()
 

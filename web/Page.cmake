@@ -10,9 +10,13 @@ set(LISTES_PAGE_DIR ${CMAKE_CURRENT_LIST_DIR})
 # page whose scripts cannot run (every file but the page and the example), the README of the
 # web zip, cmake --install, which makes the zip's folder, and page-files.txt in the build
 # folder for bench/web_size.
-set(LISTES_PAGE_FILES listes.html listes.css listes-start.js listes-memoire.js listes.js
-    listes.wasm listes.svg listes-embed.html)
+set(LISTES_PAGE_FILES listes.html listes.css listes-start.js listes-memoire.js listes-pas.js
+    listes.js listes.wasm listes.svg listes-embed.html)
 set(LISTES_PAGE_EXAMPLE listes-embed.html)
+# The traced program of step mode (Trace.cmake), served beside the page and fetched only in
+# step mode: installed with it, named apart in its README and weighed apart by bench/web_size
+# (trace-files.txt).
+set(LISTES_TRACE_FILES listes-trace.js listes-trace.wasm listes-trace.json)
 
 # What the page reads of the program's memory to show its list: the layout and the record of
 # allocations in C++, linked into the program (never the layer: it replaces operator new), and
@@ -52,6 +56,8 @@ set(page ${LISTES_PAGE_FILES})
 list(REMOVE_ITEM page ${LISTES_PAGE_EXAMPLE})
 listes_page_sentence(LISTES_PAGE_FR et ${page})
 listes_page_sentence(LISTES_PAGE_EN and ${page})
+listes_page_sentence(LISTES_TRACE_FR et ${LISTES_TRACE_FILES})
+listes_page_sentence(LISTES_TRACE_EN and ${LISTES_TRACE_FILES})
 configure_file(${PROJECT_SOURCE_DIR}/packaging/README-web.txt ${CMAKE_BINARY_DIR}/README-web.txt
     @ONLY)
 
@@ -74,12 +80,20 @@ foreach(file IN LISTS LISTES_PAGE_FILES)
 endforeach()
 list(JOIN LISTES_PAGE_FILES "\n" page_list)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/page-files.txt CONTENT "${page_list}\n")
+list(JOIN LISTES_TRACE_FILES "\n" trace_list)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/trace-files.txt CONTENT "${trace_list}\n")
 
 # cmake --install: the files that a web server serves, side by side in one folder, with the
 # README on serving them (packaging/README-web.txt), as the web zip of tools/release has them.
 install(FILES ${page_paths} DESTINATION .)
+list(TRANSFORM LISTES_TRACE_FILES PREPEND ${CMAKE_BINARY_DIR}/ OUTPUT_VARIABLE trace_paths)
+install(FILES ${trace_paths} DESTINATION .)
 install(FILES ${CMAKE_BINARY_DIR}/README-web.txt DESTINATION . RENAME README.txt)
 
 # The web zip, made from that folder as tools/release makes it: its README names every file.
 add_test(NAME web_zip COMMAND ${Python3_EXECUTABLE} -B
     ${PROJECT_SOURCE_DIR}/tests/packaging/check_web_zip.py ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR})
+
+# The traced build for the page's step mode (Trace.cmake).
+include(${LISTES_PAGE_DIR}/Trace.cmake)
+listes_traced_program(listes_trace ${PROJECT_SOURCE_DIR}/src/Chaines.cpp ${CMAKE_BINARY_DIR})

@@ -11,6 +11,11 @@ var Listes = (function () {
   // The page's style shows the loading line as long as this script runs (listes.css).
   document.documentElement.classList.add('listes-script');
   var script = new URL('listes.js', document.baseURI);
+  // In step mode (listes-pas.js), the traced program in place of this one, under its name.
+  var traced = typeof ListesPas === 'object' && ListesPas.on() ? ListesPas : null;
+  var wasmFile = traced ? traced.wasm : 'listes.wasm';
+  var scriptFile = traced ? traced.script : 'listes.js';
+  var programScript = new URL(scriptFile, document.baseURI);
   var failed = false;
   var documentReady = new Promise(function (resolve) {
     if (document.readyState !== 'loading')
@@ -41,7 +46,8 @@ var Listes = (function () {
       line.hidden = false;
       document.title = 'Listes\u00a0: erreur';
       document.getElementById('sortie').hidden = true;
-      document.querySelectorAll('#memoire, #memoire-bouton').forEach(function (element) {
+      var parts = '#memoire, #memoire-bouton, #pas, #pas-bouton';
+      document.querySelectorAll(parts).forEach(function (element) {
         element.hidden = true;
       });
       if (program && program.listesRemoveForms)
@@ -75,15 +81,15 @@ var Listes = (function () {
   // may not make that policy.
   function scriptURL() {
     if (typeof trustedTypes !== 'object' || !trustedTypes || !trustedTypes.createPolicy)
-      return script.href;
+      return programScript.href;
     try {
       return trustedTypes.createPolicy('listes', {
         createScriptURL: function (url) {
-          if (url !== script.href)
+          if (url !== programScript.href)
             throw new TypeError('listes: not the program\u2019s script: ' + url);
           return url;
         },
-      }).createScriptURL(script.href);
+      }).createScriptURL(programScript.href);
     } catch (error) {
       fail('Le serveur interdit \u00e0 cette page de charger son programme (Trusted ' +
            'Types)\u00a0: ' + ask + 'permettre sa r\u00e8gle \u00ab\u00a0listes\u00a0\u00bb ' +
@@ -94,10 +100,10 @@ var Listes = (function () {
 
   // The WebAssembly, fetched and compiled as it arrives, or null after a failure.
   function compile() {
-    var url = new URL('listes.wasm', document.baseURI);
+    var url = new URL(wasmFile, document.baseURI);
     return fetch(url).then(function (response) {
       if (!response.ok) {
-        missing('listes.wasm', url + ': HTTP ' + response.status);
+        missing(wasmFile, url + ': HTTP ' + response.status);
         return null;
       }
       var fallback = response.clone();
@@ -107,14 +113,14 @@ var Listes = (function () {
         // A server that does not say application/wasm: compiled once all of it is here.
         return fallback.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
       }).catch(function (error) {
-        damaged('listes.wasm', error);
+        damaged(wasmFile, error);
         return null;
       });
     }, function (error) {
       if (self.origin === 'null')
         frameForbids(url + ': ' + error);
       else
-        fail('Le fichier listes.wasm n\u2019a pas pu \u00eatre charg\u00e9\u00a0: ' +
+        fail('Le fichier ' + wasmFile + ' n\u2019a pas pu \u00eatre charg\u00e9\u00a0: ' +
              'v\u00e9rifiez la connexion au serveur, puis rechargez la page.', url + ': ' + error);
       return null;
     });
@@ -130,20 +136,20 @@ var Listes = (function () {
       var element = document.createElement('script');
       element.src = url;
       element.onload = function () {
-        if (typeof createListes === 'function')
+        if (typeof self[traced ? traced.factory : 'createListes'] === 'function')
           return resolve(true);
-        damaged('listes.js', script + ': no createListes once loaded');
+        damaged(scriptFile, programScript + ': no factory once loaded');
         resolve(false);
       };
       element.onerror = function () {
-        fetch(script).then(function (response) {
+        fetch(programScript).then(function (response) {
           var type = (response.headers.get('Content-Type') || '').split(';')[0].trim();
           if (response.ok && !/javascript|ecmascript/i.test(type))
-            notAScript('listes.js', type, script + ': not run, sent as ' + type);
+            notAScript(scriptFile, type, programScript + ': not run, sent as ' + type);
           else
-            missing('listes.js', script + ': not loaded');
+            missing(scriptFile, programScript + ': not loaded');
         }, function () {
-          missing('listes.js', script + ': not loaded');
+          missing(scriptFile, programScript + ': not loaded');
         }).then(function () { resolve(false); });
       };
       document.head.appendChild(element);
@@ -236,7 +242,7 @@ var Listes = (function () {
     var view = typeof ListesMemoire === 'object' ? ListesMemoire : null;
     if (view)
       view.detach();
-    createListes({
+    var options = {
       thisProgram: script.pathname,
       listesRestart: again,
       listesFormsBefore: pane,
@@ -258,7 +264,7 @@ var Listes = (function () {
       instantiateWasm: function (imports, receive) {
         WebAssembly.instantiate(module, imports).then(function (instance) {
           receive(instance, module);
-        }, function (error) { damaged('listes.wasm', error); });
+        }, function (error) { damaged(wasmFile, error); });
         return {};
       },
       onRuntimeInitialized: function () {
@@ -291,7 +297,12 @@ var Listes = (function () {
         fail('Le programme s\u2019est arr\u00eat\u00e9 sur une erreur\u00a0: rechargez la page.',
              what);
       },
-    }).catch(function () {});  // onAbort has said it
+    };
+    // Step mode's button and player (listes-pas.js), when the page has them.
+    if (typeof ListesPas === 'object')
+      options = ListesPas.options(options);
+    self[traced ? traced.factory : 'createListes'](options)
+        .catch(function () {});  // onAbort has said it
   }
 
   if (location.protocol === 'file:') {
@@ -312,8 +323,9 @@ var Listes = (function () {
     return;
   }
   var compiled = compile();
-  Promise.all([compiled, load(), documentReady]).then(function (ready) {
-    if (!ready[0] || !ready[1] || failed)
+  Promise.all([compiled, load(), documentReady,
+               traced ? traced.prepare(missing) : true]).then(function (ready) {
+    if (!ready[0] || !ready[1] || !ready[3] || failed)
       return;
     var pane = document.getElementById('sortie');
     pane.querySelector('.fin button').addEventListener('click', function () {

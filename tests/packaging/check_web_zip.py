@@ -12,7 +12,7 @@ import zipfile
 
 MAKE_ZIP = os.path.join(os.path.dirname(__file__), "..", "..", "packaging", "make_web_zip.py")
 # A file's name as the README writes it: a name, a dot and one of the page's kinds of file.
-NAME = re.compile(r"[\w-]+\.(?:html|css|js|wasm|svg|txt)\b")
+NAME = re.compile(r"[\w-]+\.(?:html|css|js|json|wasm|svg|txt)\b")
 
 
 def sections(readme):

@@ -15,7 +15,8 @@ from web.session import PAGE
 NO_SCRIPT_RAN = (
     "Le programme de cette page n\u2019a pas pu d\u00e9marrer. Demandez \u00e0 la personne qui a "
     "install\u00e9 la page de v\u00e9rifier que les fichiers listes.css, listes-start.js, "
-    "listes-memoire.js, listes.js, listes.wasm et listes.svg sont \u00e0 c\u00f4t\u00e9 de "
+    "listes-memoire.js, listes-pas.js, listes.js, listes.wasm et listes.svg sont \u00e0 "
+    "c\u00f4t\u00e9 de "
     "listes.html sur le "
     "serveur web, et que celui-ci sert les fichiers .js comme text/javascript et listes.wasm "
     "comme application/wasm.")

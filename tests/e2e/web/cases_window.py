@@ -332,11 +332,11 @@ CLOSE = "Fermer le programme"  # the page's own button, after the form
 # The text of the button of the page in the frame that has the focus.
 PAGE_BUTTON = ("document.querySelector('iframe').contentDocument.activeElement"
                ".closest('#sortie button')?.textContent ?? null")
-# What of the list's memory, after the pane, has the focus in the page: its button, by its
-# text, or its list of cells ("list"); as seen in the page itself.
-VIEW_FOCUS = ("((a) => a.id === 'memoire-bouton' ? a.textContent : "
+# What of the list's memory and of step mode, after the pane, has the focus in the page: a
+# button, by its text, or the view's list of cells ("list"); as seen in the page itself.
+VIEW_FOCUS = ("((a) => a.id === 'memoire-bouton' || a.id === 'pas-bouton' ? a.textContent : "
               "a.closest('#memoire .cellules') ? 'list' : null)(document.activeElement)")
-VIEW_STOPS = ("Masquer la m\u00e9moire", "list")
+VIEW_STOPS = ("Masquer la m\u00e9moire", "list", "Pas \u00e0 pas")
 
 # The course page (listes-embed.html) and the page in its frame, read from the course page:
 # what has the focus in each, whether the frame has it, and how far the course page scrolled.

@@ -26,6 +26,8 @@ KEYS = {
     "Down": ("ArrowDown", "ArrowDown", 40, None),
     "Prior": ("PageUp", "PageUp", 33, None),
     "Next": ("PageDown", "PageDown", 34, None),
+    "Left": ("ArrowLeft", "ArrowLeft", 37, None),
+    "Right": ("ArrowRight", "ArrowRight", 39, None),
     "F6": ("F6", "F6", 117, None),
 }
 # Modifier keys by their xdotool name: (key, code, Windows key code, the protocol's bit).

@@ -15,7 +15,8 @@ import sys
 from common import cases_storm  # noqa: F401  (registers)
 from common.suite import main
 from web import (cases_actions, cases_keyboard_page, cases_memory,  # noqa: F401  (register)
-                 cases_page, cases_start, cases_start_page, cases_stdout, cases_window)
+                 cases_page, cases_start, cases_start_page, cases_stdout, cases_steps,
+                 cases_window)
 from web.session import PAGE, WebSession
 
 

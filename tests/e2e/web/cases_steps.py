@@ -1,0 +1,402 @@
+"""Step mode (listes.html?pas-a-pas): each action's trace is the traced program's own
+execution. Its steps, replayed on the memory that the action found, give the memory that the
+program holds after it; its allocations and releases are those of the program's allocation
+record; the stores of Lier come in the order and at the lines of the source that was built,
+as a copy of the source with them swapped shows; Insérer reaches its new cell and its two
+links in order; the page without step mode fetches no WebAssembly but listes.wasm. The player:
+its button, its regions and controls as a screen reader finds them, its keys and buttons, the
+sentence and the marked line of each step, F6, and the button that turns step mode on and
+off."""
+
+import os
+import re
+
+from common.shared_cases import HORS_LIMITE, VIDE
+from common.suite import case, check, equal
+from common.waits import wait_equal, wait_for
+from web.program import WebProgram
+
+STEPS = "listes.html?pas-a-pas"
+SWAPPED = "lier-inverse/"
+HIDE = "Masquer la m\u00e9moire"
+SOURCE = os.path.join(os.path.dirname(__file__), "..", "..", "..", "src", "Chaines.cpp")
+
+# The last action's trace, as the recorder gives it to the page.
+TRACE = r"""
+(() => {
+    const program = ListesMemoire.program();
+    const trace = program && program.listesTrace.last();
+    if (!trace) return null;
+    return {number: trace.number, liste: trace.before.liste, cells: [...trace.before.cells],
+            steps: trace.steps.map((s) => ({kind: s.kind, function: s.function, file: s.file,
+                line: s.line, address: s.address, events: s.events, sentence: s.sentence}))};
+})()
+"""
+
+# The memory as the case reads it itself, from the program's exports and its heap: the layout,
+# and the chain from Liste.
+MEMORY = r"""
+(() => {
+    const program = ListesMemoire.program();
+    const heap = program.HEAPU32, signed = program.HEAP32;
+    const at = program._listes_memory_layout() >> 2;
+    const [liste, valeur, suivant] = [heap[at], heap[at + 1], heap[at + 2]];
+    const cells = [];
+    for (let a = heap[liste >> 2]; a !== 0 && cells.length < 100000; a = heap[(a + suivant) >> 2])
+        cells.push([a, signed[(a + valeur) >> 2], heap[(a + suivant) >> 2]]);
+    return {liste: liste, valeur: valeur, suivant: suivant, cells};
+})()
+"""
+
+# What the program's allocation record holds, read and emptied, as [address, released].
+TAKE = "ListesMemoire.program().listesMemory.take().entries.map((e) => [e[0], e[1]])"
+
+
+def open_steps(context, page=STEPS):
+    program = WebProgram(context.session, context.session.url(page), context.stderr_path)
+    context.programs.append(program)
+    return program
+
+
+def act(program, caption, number, refusal=None):
+    """Clicks caption, closes the box of its refusal (refusal: the message awaited), and
+    returns that action's trace once it is there (the program's number-th)."""
+    program.click(caption)
+    if refusal is not None:
+        program.check_error_box(refusal)
+        program.key("Return")
+        program.wait_error_box_gone()
+    wait_equal(lambda: (program.evaluate(TRACE) or {}).get("number"), number,
+               f"the trace of {caption}, the program's action {number}")
+    return program.evaluate(TRACE)
+
+
+def replay(trace, memory, upto=None):
+    """The chain that the trace's steps (the first upto of them) give from the memory that the
+    action found, walked from Liste: [address, Valeur, Suivant] of each cell."""
+    liste = trace["liste"]
+    cells = {address: list(words) for address, words in trace["cells"]}
+    for step in trace["steps"][:upto]:
+        for kind, address, value in step["events"]:
+            if kind == "allocation":
+                cells[address] = list(value)
+            elif kind == "liberation":
+                del cells[address]
+            elif kind == "ecriture" and address == memory["liste"]:
+                liste = value
+            elif kind == "ecriture":
+                offset = memory["suivant"] if address - memory["suivant"] in cells else \
+                    memory["valeur"]
+                cells[address - offset][0 if offset == memory["valeur"] else 1] = value
+    chain = []
+    while liste != 0 and len(chain) <= len(cells):
+        chain.append([liste, *cells[liste]])
+        liste = cells[liste][1]
+    return chain
+
+
+# Every action, and a refusal after a walk (Modifier once 5 is gone), each replayed on the
+# memory it found: the chain it gives is the one the program holds, cell for cell.
+@case("steps")
+def replaying_each_action_gives_its_memory(context):
+    program = open_steps(context)
+    actions = [("Ajouter", None), ("Ins\u00e9rer", None), ("Supprimer", None),
+               ("Modifier", None), ("Voir", None), ("Recherche", None),
+               ("Modifier", HORS_LIMITE)]
+    for number, (caption, refusal) in enumerate(actions, 1):
+        trace = act(program, caption, number, refusal)
+        memory = program.evaluate(MEMORY)
+        equal(replay(trace, memory), memory["cells"],
+              f"the chain replayed from the trace of {caption} (action {number})")
+    with open(SOURCE, encoding="utf-8") as file:
+        lines = file.read().split("\n")
+    refusing = line_of(lines, "VerifierIndice(L, n);")
+    equal([(step["sentence"], step["line"]) for step in trace["steps"][-3:]],
+          [("Position parcourt 11 cellules", trace["steps"][-3]["line"]),
+           ("Modifier lit L\u00a0: " + hex(memory["cells"][0][0]) + " (cellule 0, valeur 1)",
+            refusing),
+           ("VerifierIndice refuse l\u2019action\u00a0: " + HORS_LIMITE,
+            line_of(lines, "throw Exception(HorsLimite);", "VerifierIndice"))],
+          "the refused Modifier's last steps: the walk, Liste read for the check, the throw")
+
+
+# A refusal on the empty list: Liste read, then the throw that refused, at its line.
+@case("steps")
+def refusal_on_the_empty_list(context):
+    program = open_steps(context)
+    trace = act(program, "Supprimer", 1, VIDE)
+    with open(SOURCE, encoding="utf-8") as file:
+        lines = file.read().split("\n")
+    equal([(step["sentence"], step["line"]) for step in trace["steps"]],
+          [("Supprimer lit L\u00a0: nullptr", line_of(lines, "VerifierIndice(L, i);", "Supprimer")),
+           ("VerifierIndice refuse l\u2019action\u00a0: " + VIDE,
+            line_of(lines, "throw Exception(ListeVide);"))],
+          "the steps of Supprimer on the empty list, with their lines")
+
+
+# The allocations and releases of each trace, in order, are the record's for the cells of the
+# list before and after the action: the record holds the page's own blocks too, and releases
+# of blocks of every size, which count only for a cell that is there.
+@case("steps")
+def allocations_and_releases_are_the_records(context):
+    program = open_steps(context)
+    program.evaluate(f"""[...document.querySelectorAll("button")]
+        .find((b) => b.textContent === {HIDE!r}).click()""")
+    program.evaluate(TAKE)
+    before = set()
+    for number, caption in enumerate(["Ajouter", "Ins\u00e9rer", "Supprimer", "Modifier"], 1):
+        trace = act(program, caption, number)
+        after = {cell[0] for cell in program.evaluate(MEMORY)["cells"]}
+        live = set(before)
+        recorded = []
+        for address, released in program.evaluate(TAKE):
+            if not released and address in after:
+                live.add(address)
+                recorded.append(["allocation", address])
+            elif released and address in live:
+                live.remove(address)
+                recorded.append(["liberation", address])
+        traced = [[step["kind"], step["address"]] for step in trace["steps"]
+                  if step["kind"] in ("allocation", "liberation")]
+        equal(traced, recorded, f"the allocations and releases of {caption}")
+        before = after
+    check(len(traced) == 2, f"Modifier allocates and releases one cell each: {traced}")
+
+
+def line_of(lines, text, function=None):
+    """The number of the one line of lines that holds text, as an editor shows it; in the
+    body of function (its name), when it is given."""
+    start, end = 0, len(lines)
+    if function is not None:
+        start = next(number for number, line in enumerate(lines)
+                     if re.match(r"\S.*\b" + function + r"\(", line))
+        end = lines.index("}", start)
+    found = [number for number, line in enumerate(lines[start:end], start + 1)
+             if line.strip() == text]
+    equal(len(found), 1, f"lines holding {text!r}")
+    return found[0]
+
+
+# Lier's two stores, in the order and at the lines of the source that was built: the program's
+# own, and a copy with them swapped (built by tests/e2e/web/CMakeLists.txt), on Insérer.
+@case("steps", [
+    ("the program's", "", SOURCE,
+     ["nouvelle->Suivant = p->Suivant;", "p->Suivant = nouvelle;"]),
+    ("swapped", SWAPPED, None,
+     ["p->Suivant = nouvelle;", "nouvelle->Suivant = suivant;"]),
+])
+def stores_of_lier_at_their_lines(context, folder, source, order):
+    if source is None:
+        source = os.path.join(context.session.page_dir, folder, "src", "Chaines.cpp")
+    with open(source, encoding="utf-8") as file:
+        lines = file.read().split("\n")
+    program = open_steps(context, folder + STEPS)
+    act(program, "Ajouter", 1)
+    trace = act(program, "Ins\u00e9rer", 2)
+    writes = [(re.sub(r"0x[0-9a-f]+", "0x\u2026", step["sentence"]), step["line"])
+              for step in trace["steps"] if step["kind"] == "ecriture" and
+              step["function"] == "Lier"]
+    expected = [("Lier \u00e9crit " + text.split(" =")[0] + " = 0x\u2026", line_of(lines, text))
+                for text in order]
+    equal(writes, expected, "the writes of Insérer, with their lines")
+
+
+# Insérer on 1..11: the new cell, then nouvelle->Suivant, then p->Suivant, p being the cell at
+# index 4, which links to the cell holding 6 until the last step and to the new cell after it.
+@case("steps")
+def inserer_links_its_new_cell(context):
+    with open(SOURCE, encoding="utf-8") as file:
+        lines = file.read().split("\n")
+    program = open_steps(context)
+    act(program, "Ajouter", 1)
+    trace = act(program, "Ins\u00e9rer", 2)
+    memory = program.evaluate(MEMORY)
+    steps = trace["steps"]
+    marks = [(step["kind"], step["line"]) for step in steps]
+    allocation = marks.index(("allocation", line_of(lines, "Lier(L, i, new TCellule{x, nullptr});")))
+    first = marks.index(("ecriture", line_of(lines, "nouvelle->Suivant = p->Suivant;")))
+    second = marks.index(("ecriture", line_of(lines, "p->Suivant = nouvelle;")))
+    check(allocation < first < second == len(steps) - 1,
+          f"the allocation, then the two links, the last one last: {marks}")
+    new_cell = steps[allocation]["address"]
+    fourth = replay(trace, memory, second)[4]
+    equal(steps[second]["address"], fourth[0] + memory["suivant"],
+          "the field that p->Suivant = nouvelle writes: Suivant of the cell at index 4")
+    sixth = [cell for cell in replay(trace, memory, second) if cell[1] == 6]
+    equal(fourth[2], sixth[0][0], "where the cell at index 4 links before the last step")
+    equal(replay(trace, memory)[4][2], new_cell, "where it links after the last step")
+    equal(replay(trace, memory)[5][1], 746, "the value of the cell at index 5 after it")
+
+
+# Modifier on 1..11: the new cell first, then delete q, then the relink to the new cell, which
+# holds 25 where the released cell held 5.
+@case("steps")
+def modifier_allocates_before_it_releases(context):
+    with open(SOURCE, encoding="utf-8") as file:
+        lines = file.read().split("\n")
+    program = open_steps(context)
+    act(program, "Ajouter", 1)
+    trace = act(program, "Modifier", 2)
+    memory = program.evaluate(MEMORY)
+    marks = [(step["kind"], step["line"]) for step in trace["steps"]]
+    allocation = marks.index(("allocation", line_of(
+        lines, "auto *nouvelle = new TCellule{Carre(x), nullptr};")))
+    release = marks.index(("liberation", line_of(lines, "delete q;")))
+    relink = marks.index(("ecriture", line_of(lines, "p->Suivant = nouvelle;")))
+    check(allocation < release < relink, f"the allocation, delete q, then the relink: {marks}")
+    released = trace["steps"][release]
+    equal((released["sentence"], replay(trace, memory)[4]),
+          (f"Delier lib\u00e8re la cellule {hex(released['address'])} (valeur 5)",
+           [trace["steps"][allocation]["address"], 25, memory["cells"][5][0]]),
+          "the released cell, and the cell at index 4 after Modifier")
+
+
+# The page without step mode fetches listes.wasm alone, through a few actions; with it, the
+# traced program.
+@case("steps", [
+    ("without step mode", "listes.html", ["listes.wasm"]),
+    ("in step mode", STEPS, ["listes-trace.wasm", "listes.wasm"]),
+])
+def webassembly_fetched(context, page, expected):
+    context.session.requested.clear()
+    program = WebProgram(context.session, context.session.url(page), context.stderr_path)
+    context.programs.append(program)
+    for caption in ["Ajouter", "Ins\u00e9rer", "Voir"]:
+        program.click(caption)
+    wait_equal(program.edit_text, "1 2 3 4 5 746 6 7 8 9 10 11 ", "the edit box after Voir")
+    fetched = sorted({path.split("?")[0] for path in context.session.requested
+                      if path.split("?")[0].endswith(".wasm")})
+    equal(fetched, expected, "the WebAssembly fetched")
+
+
+# The player as the page shows it: its place in the text, its sentence, the marked line of
+# the source and its name, and whether Lecture plays; the step button's state.
+PLAYER = r"""
+(() => {
+    const player = document.getElementById("pas");
+    const button = document.getElementById("pas-bouton");
+    const marked = player.querySelectorAll(".lignes [aria-current]");
+    const active = document.activeElement;
+    return {
+        shown: !player.hidden, pressed: button.getAttribute("aria-pressed"),
+        button: button.hidden ? null : button.textContent,
+        state: player.querySelector(".etat").textContent,
+        sentence: player.querySelector(".phrase").textContent,
+        live: player.querySelector(".phrase").getAttribute("aria-live"),
+        file: player.querySelector(".fichier").textContent,
+        marked: [...marked].map((li) => [[...li.parentNode.children].indexOf(li) + 1,
+                                         li.textContent]),
+        play: player.querySelector('[data-pas="lecture"]').textContent,
+        focused: player.contains(active) ? active.textContent : null,
+    };
+})()
+"""
+
+
+def player(program):
+    return program.evaluate(PLAYER)
+
+
+def press(program, move):
+    """A click on the player's button of that move (data-pas)."""
+    rect = program.evaluate(f"""(() => {{
+        const r = document.querySelector('[data-pas="{move}"]').getBoundingClientRect();
+        return [r.left, r.top, r.width, r.height]; }})()""")
+    program.click_rect(rect)
+
+
+def shows_step(program, trace, lines, k):
+    """The player on step k (from 1) of trace: its place, sentence, file and marked line."""
+    step = trace["steps"][k - 1]
+    wait_equal(lambda: player(program)["state"], f"\u00c9tape {k} sur {len(trace['steps'])}",
+               f"the player's place on step {k}")
+    seen = player(program)
+    equal((seen["sentence"], seen["file"], seen["marked"]),
+          (step["sentence"], f"{step['file']}, ligne {step['line']}",
+           [[step["line"], lines[step["line"] - 1]]]),
+          f"the sentence, file and marked line of step {k}")
+
+
+# The player's buttons give it the focus and move through Insérer's steps; the keys do the
+# same while it has the focus; Lecture plays to the last step and stops there.
+@case("steps")
+def player_buttons_and_keys(context):
+    with open(SOURCE, encoding="utf-8") as file:
+        lines = file.read().split("\n")
+    program = open_steps(context)
+    act(program, "Ajouter", 1)
+    trace = act(program, "Ins\u00e9rer", 2)
+    last = len(trace["steps"])
+    shows_step(program, trace, lines, 1)
+    press(program, "suivant")
+    shows_step(program, trace, lines, 2)
+    equal(player(program)["focused"], "Suivant", "the focus after a click on Suivant")
+    for keys, k in [(["End"], last), (["Left"], last - 1), (["Home"], 1), (["Right"], 2),
+                    (["Right", "Right"], 4)]:
+        program.key(*keys)
+        shows_step(program, trace, lines, k)
+    press(program, "fin")
+    shows_step(program, trace, lines, last)
+    press(program, "precedent")
+    shows_step(program, trace, lines, last - 1)
+    press(program, "debut")
+    shows_step(program, trace, lines, 1)
+    program.key("space")
+    wait_equal(lambda: player(program)["play"], "Pause", "the play button while it plays")
+    shows_step(program, trace, lines, last)
+    wait_equal(lambda: player(program)["play"], "Lecture", "the play button at the last step")
+    equal(player(program)["live"], "polite", "the sentence's live region")
+
+
+# What a screen reader finds: the player's region, its place, its controls, the sentence, the
+# region of the source with the marked line; F6 from the form goes through the pane to the
+# player's first control.
+@case("steps")
+def player_for_a_screen_reader(context):
+    program = open_steps(context)
+    trace = act(program, "Supprimer", 1, VIDE)
+    tree = program.accessibility_tree()
+    named = [(role, name) for role, name, _ in tree if name]
+    for node in [("region", "Pas \u00e0 pas"), ("button", "Pas \u00e0 pas"),
+                 ("button", "D\u00e9but"), ("button", "Pr\u00e9c\u00e9dent"),
+                 ("button", "Suivant"), ("button", "Fin"), ("button", "Lecture"),
+                 ("combobox", "Vitesse"), ("StaticText", "\u00c9tape 1 sur 2"),
+                 ("StaticText", trace["steps"][0]["sentence"]),
+                 ("region", "Code source"), ("StaticText", "Chaines.cpp, ligne 82")]:
+        check(node in named, f"{node} in the accessibility tree: {named}")
+    equal(player(program)["marked"][0][0], 82, "the marked line")
+    program.key("F6")
+    wait_equal(lambda: program.evaluate("document.activeElement.textContent"),
+               "Fermer le programme", "the focus after F6 from the form")
+    program.key("F6")
+    wait_equal(lambda: player(program)["focused"], "D\u00e9but", "the focus after F6 again")
+
+
+# The button turns step mode on, starting the program afresh and saying so, at the address a
+# teacher gives; and off again, back to the page without step mode.
+@case("steps")
+def button_turns_step_mode_on_and_off(context):
+    program = WebProgram(context.session, context.session.url("listes.html"),
+                         context.stderr_path)
+    context.programs.append(program)
+    wait_equal(lambda: (player(program)["button"], player(program)["pressed"],
+                        player(program)["shown"]),
+               ("Pas \u00e0 pas", "false", False), "the step button without step mode")
+    program.click("Ajouter")
+    rect = program.evaluate("""(() => { const r = document.getElementById("pas-bouton")
+        .getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()""")
+    program.click_rect(rect)
+    wait_for(lambda: program.evaluate("location.search") == "?pas-a-pas" and
+             player(program)["shown"] and program.state()["ready"],
+             "the page in step mode at listes.html?pas-a-pas")
+    seen = player(program)
+    equal((seen["pressed"], seen["state"]),
+          ("true", "Le programme a red\u00e9marr\u00e9 en mode pas \u00e0 pas, avec une liste "
+           "vide\u00a0: cliquez un bouton de la fen\u00eatre pour voir les \u00e9tapes de son "
+           "action."), "the step button and the player once turned on")
+    equal(program.edit_text(), "", "the edit box of the program started afresh")
+    program.click_rect(rect)
+    wait_for(lambda: program.evaluate("location.search") == "" and program.state()["ready"] and
+             player(program)["button"] is not None, "the page without step mode again")
+    equal((player(program)["pressed"], player(program)["shown"]), ("false", False),
+          "the step button and the player once turned off")

@@ -1,0 +1,278 @@
+// Step mode: the page runs the traced program (listes-trace.js and listes-trace.wasm, with its
+// table of access sites listes-trace.json, built by web/Trace.cmake) in place of listes.wasm,
+// and after each action the player «Pas à pas» steps through that action's trace, the
+// program's own (Module.listesTrace, see web/trace.js): one sentence a step, and the step's
+// line in the region «Code source». Step mode is on at the address listes.html?pas-a-pas; the
+// button «Pas à pas» turns it on and off, which starts the program afresh. Without it,
+// nothing of the traced program is fetched.
+var ListesPas = (function () {
+  'use strict';
+  var GAP = 8;
+  var params = new URLSearchParams(location.search);
+  var wanted = params.has('pas-a-pas');
+  // Turned on by the button: the page says that the program started afresh.
+  var restarted = params.get('pas-a-pas') === 'relance';
+  var sites = null;
+  var program = null;
+  var trace = null;
+  var at = 0;
+  var timer = null;
+  var file = null;  // the file whose lines the source region holds
+  var e = null;
+
+  function find() {
+    var section = document.getElementById('pas');
+    if (!e && section) {
+      e = {button: document.getElementById('pas-bouton'), section: section,
+           state: section.querySelector('.etat'), sentence: section.querySelector('.phrase'),
+           title: section.querySelector('.fichier'), lines: section.querySelector('.lignes'),
+           play: section.querySelector('[data-pas="lecture"]'),
+           speed: section.querySelector('select')};
+    }
+    return e;
+  }
+
+  function steps() {
+    return trace ? trace.steps : [];
+  }
+
+  function number(n) {
+    return n.toLocaleString('fr-FR');
+  }
+
+  // The source file's lines in the region, the step's marked and scrolled into view within it.
+  function showSource(step) {
+    if (step.file !== file) {
+      file = step.file;
+      e.lines.textContent = '';
+      (sites.sources[file] || []).forEach(function (text) {
+        var li = document.createElement('li');
+        li.textContent = text;
+        e.lines.appendChild(li);
+      });
+    }
+    var marked = e.lines.querySelector('[aria-current]');
+    if (marked)
+      marked.removeAttribute('aria-current');
+    var line = e.lines.children[step.line - 1];
+    e.title.textContent = file ? file + ', ligne ' + step.line : '';
+    if (!line)
+      return;
+    line.setAttribute('aria-current', 'true');
+    var top = line.offsetTop;  // the list is the lines' offset parent
+    if (top < e.lines.scrollTop || top + line.offsetHeight > e.lines.scrollTop + e.lines.clientHeight)
+      e.lines.scrollTop = top - (e.lines.clientHeight - line.offsetHeight) / 2;
+  }
+
+  function show() {
+    var all = steps();
+    e.section.querySelectorAll('[data-pas]').forEach(function (button) {
+      var move = button.dataset.pas;
+      var useless = all.length === 0 || (at === 0 && (move === 'debut' || move === 'precedent')) ||
+          (at === all.length - 1 && (move === 'suivant' || move === 'fin' || move === 'lecture'));
+      button.setAttribute('aria-disabled', useless && !(move === 'lecture' && timer) ? 'true' :
+                          'false');
+    });
+    e.play.textContent = timer ? 'Pause' : 'Lecture';
+    if (all.length === 0) {
+      if (trace) {
+        e.state.textContent = 'Cette action n\u2019a pas touch\u00e9 la m\u00e9moire de la liste.';
+        e.sentence.textContent = '';
+      }
+      return;
+    }
+    var step = all[at];
+    e.state.textContent = '\u00c9tape ' + number(at + 1) + ' sur ' + number(all.length);
+    e.sentence.textContent = step.sentence +
+        (at === all.length - 1 && trace.sentenceCut ? ' ' + trace.sentenceCut : '');
+    showSource(step);
+  }
+
+  function stop() {
+    if (timer)
+      clearInterval(timer);
+    timer = null;
+  }
+
+  function go(move) {
+    var last = steps().length - 1;
+    if (last < 0)
+      return;
+    if (move === 'lecture') {
+      if (timer) {
+        stop();
+      } else if (at < last) {
+        timer = setInterval(function () {
+          at = Math.min(at + 1, steps().length - 1);
+          if (at === steps().length - 1)
+            stop();
+          show();
+        }, Number(e.speed.value));
+      }
+    } else {
+      stop();
+      at = move === 'debut' ? 0 : move === 'fin' ? last :
+           move === 'precedent' ? Math.max(0, at - 1) : Math.min(last, at + 1);
+    }
+    show();
+  }
+
+  var KEYS = {ArrowLeft: 'precedent', ArrowRight: 'suivant', Home: 'debut', End: 'fin',
+              ' ': 'lecture'};
+
+  function onKeyDown(event) {
+    var move = KEYS[event.key];
+    if (!move || event.altKey || event.ctrlKey || event.metaKey || event.target.tagName === 'SELECT')
+      return;
+    event.preventDefault();
+    go(move);
+  }
+
+  // The button beside the memory's, on the pane's title line; the player under the pane, and
+  // under the memory view when that is under the pane.
+  function place() {
+    var pane = document.getElementById('sortie');
+    if (!find() || pane.hidden)
+      return;
+    var zoom = parseFloat(document.body.style.zoom) || 1;
+    var p = pane.getBoundingClientRect();
+    var memory = document.getElementById('memoire-bouton');
+    var right = memory && !memory.hidden ? memory.getBoundingClientRect().left - GAP : p.right;
+    e.button.style.left = (scrollX + right) / zoom - e.button.offsetWidth + 'px';
+    e.button.style.top = (scrollY + p.top) / zoom + 'px';
+    if (e.section.hidden)
+      return;
+    var bottom = p.bottom;
+    var view = document.getElementById('memoire');
+    if (view && !view.hidden && view.getBoundingClientRect().top >= p.bottom - 1)
+      bottom = view.getBoundingClientRect().bottom;
+    e.section.style.left = (scrollX + p.left) / zoom + 'px';
+    e.section.style.top = (scrollY + bottom) / zoom + GAP + 'px';
+    e.section.style.width = Math.max(p.width / zoom, 480) + 'px';
+  }
+
+  function toggle() {
+    var url = new URL(location.href);
+    if (wanted)
+      url.searchParams.delete('pas-a-pas');
+    else
+      url.searchParams.set('pas-a-pas', 'relance');
+    location.assign(url);
+  }
+
+  function started(module) {
+    if (!find())
+      return;
+    program = module;
+    e.button.setAttribute('aria-pressed', String(wanted));
+    if (!e.bound) {
+      e.bound = true;
+      e.button.addEventListener('click', toggle);
+      e.section.querySelectorAll('[data-pas]').forEach(function (button) {
+        button.addEventListener('click', function () {
+          button.focus();
+          if (button.getAttribute('aria-disabled') !== 'true' || button === e.play)
+            go(button.dataset.pas);
+        });
+      });
+      e.section.addEventListener('keydown', onKeyDown);
+      window.addEventListener('resize', place);
+    }
+    requestAnimationFrame(function () {
+      if (program !== module || document.getElementById('sortie').hidden)
+        return;
+      e.button.hidden = false;
+      e.section.hidden = !wanted;
+      if (wanted) {
+        stop();
+        trace = null;
+        at = 0;
+        e.sentence.textContent = '';
+        e.state.textContent = restarted ?
+            'Le programme a red\u00e9marr\u00e9 en mode pas \u00e0 pas, avec une liste vide\u00a0: ' +
+            'cliquez un bouton de la fen\u00eatre pour voir les \u00e9tapes de son action.' :
+            'Cliquez un bouton de la fen\u00eatre pour voir les \u00e9tapes de son action.';
+        restarted = false;
+        show();
+        // The address a teacher would give, once the restart is said.
+        if (params.get('pas-a-pas') === 'relance')
+          history.replaceState(history.state, '', location.pathname + '?pas-a-pas' + location.hash);
+      }
+      place();
+    });
+  }
+
+  function handled() {
+    if (!program || !program.listesTrace || !find())
+      return;
+    var last = program.listesTrace.last();
+    if (!last || last === trace)
+      return;
+    stop();
+    trace = last;
+    at = 0;
+    show();
+    requestAnimationFrame(place);
+  }
+
+  return {
+    // Whether the page runs the traced program.
+    on: function () { return wanted; },
+    // The traced program's files, in place of listes.wasm and listes.js, and its factory.
+    wasm: 'listes-trace.wasm',
+    script: 'listes-trace.js',
+    factory: 'createListesTrace',
+    // Fetches the table of the traced program's sites; resolves true once it is here, false
+    // (with missing(file, detail) called) when it cannot be had.
+    prepare: function (missing) {
+      var url = new URL('listes-trace.json', document.baseURI);
+      return fetch(url).then(function (response) {
+        if (!response.ok) {
+          missing('listes-trace.json', url + ': HTTP ' + response.status);
+          return false;
+        }
+        return response.json().then(function (table) {
+          sites = table;
+          return true;
+        });
+      }, function (error) {
+        missing('listes-trace.json', url + ': ' + error);
+        return false;
+      });
+    },
+    // The options of a run of the program, on top of the page's: the table of sites in step
+    // mode, and the player told of the program's start, its events and its placement.
+    options: function (options) {
+      var initialized = options.onRuntimeInitialized;
+      var eventHandled = options.listesEventHandled;
+      var formPlaced = options.listesFormPlaced;
+      var exit = options.onExit;
+      if (wanted)
+        options.listesTraceSites = sites;
+      options.onRuntimeInitialized = function () {
+        if (initialized)
+          initialized.call(this);
+        started(this);
+      };
+      options.listesEventHandled = function () {
+        if (eventHandled)
+          eventHandled();
+        if (wanted)
+          handled();
+      };
+      options.listesFormPlaced = function (place_) {
+        if (formPlaced)
+          formPlaced(place_);
+        requestAnimationFrame(place);
+      };
+      options.onExit = function (code) {
+        program = null;
+        stop();
+        if (exit)
+          exit(code);
+      };
+      return options;
+    },
+    place: place,
+  };
+})();
