@@ -184,6 +184,10 @@ var ListesPas = (function () {
       e.button.hidden = false;
       e.section.hidden = !wanted;
       if (wanted) {
+        // F6 goes round the player too, after the memory's view.
+        var hint = document.querySelector('#sortie .aide');
+        if (hint)
+          hint.textContent = 'F6\u00a0: fen\u00eatre, sortie standard, m\u00e9moire, pas \u00e0 pas';
         stop();
         trace = null;
         at = 0;

@@ -349,8 +349,8 @@ def player_buttons_and_keys(context):
 
 
 # What a screen reader finds: the player's region, its place, its controls, the sentence, the
-# region of the source with the marked line; F6 from the form goes through the pane to the
-# player's first control.
+# region of the source with the marked line; F6 from the form goes through the pane and the
+# memory's view to the player's first control, as the pane's hint says.
 @case("steps")
 def player_for_a_screen_reader(context):
     program = open_steps(context)
@@ -368,8 +368,13 @@ def player_for_a_screen_reader(context):
     program.key("F6")
     wait_equal(lambda: program.evaluate("document.activeElement.textContent"),
                "Fermer le programme", "the focus after F6 from the form")
+    equal(program.evaluate("document.querySelector('#sortie .aide').textContent"),
+          "F6\u00a0: fen\u00eatre, sortie standard, m\u00e9moire, pas \u00e0 pas", "the pane's hint")
     program.key("F6")
-    wait_equal(lambda: player(program)["focused"], "D\u00e9but", "the focus after F6 again")
+    wait_for(lambda: program.evaluate("!!document.activeElement.closest('#memoire')"),
+             "the focus in the memory's view after F6 again")
+    program.key("F6")
+    wait_equal(lambda: player(program)["focused"], "D\u00e9but", "the focus after F6 once more")
 
 
 # The button turns step mode on, starting the program afresh and saying so, at the address a
