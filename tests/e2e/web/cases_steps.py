@@ -108,8 +108,7 @@ def replaying_each_action_gives_its_memory(context):
         memory = program.evaluate(MEMORY)
         equal(replay(trace, memory), memory["cells"],
               f"the chain replayed from the trace of {caption} (action {number})")
-    with open(SOURCE, encoding="utf-8") as file:
-        lines = file.read().split("\n")
+    lines = source_lines()
     refusing = line_of(lines, "VerifierIndice(L, n);")
     equal([(step["sentence"], step["line"]) for step in trace["steps"][-3:]],
           [("Position parcourt 11 cellules", trace["steps"][-3]["line"]),
@@ -125,8 +124,7 @@ def replaying_each_action_gives_its_memory(context):
 def refusal_on_the_empty_list(context):
     program = open_steps(context)
     trace = act(program, "Supprimer", 1, VIDE)
-    with open(SOURCE, encoding="utf-8") as file:
-        lines = file.read().split("\n")
+    lines = source_lines()
     equal([(step["sentence"], step["line"]) for step in trace["steps"]],
           [("Supprimer lit L\u00a0: nullptr", line_of(lines, "VerifierIndice(L, i);", "Supprimer")),
            ("VerifierIndice refuse l\u2019action\u00a0: " + VIDE,
@@ -163,6 +161,12 @@ def allocations_and_releases_are_the_records(context):
     check(len(traced) == 2, f"Modifier allocates and releases one cell each: {traced}")
 
 
+def source_lines(path=SOURCE):
+    """The lines of a source file, as an editor numbers them from 1."""
+    with open(path, encoding="utf-8") as file:
+        return file.read().split("\n")
+
+
 def line_of(lines, text, function=None):
     """The number of the one line of lines that holds text, as an editor shows it; in the
     body of function (its name), when it is given."""
@@ -188,8 +192,7 @@ def line_of(lines, text, function=None):
 def stores_of_lier_at_their_lines(context, folder, source, order):
     if source is None:
         source = os.path.join(context.session.page_dir, folder, "src", "Chaines.cpp")
-    with open(source, encoding="utf-8") as file:
-        lines = file.read().split("\n")
+    lines = source_lines(source)
     program = open_steps(context, folder + STEPS)
     act(program, "Ajouter", 1)
     trace = act(program, "Ins\u00e9rer", 2)
@@ -205,8 +208,7 @@ def stores_of_lier_at_their_lines(context, folder, source, order):
 # index 4, which links to the cell holding 6 until the last step and to the new cell after it.
 @case("steps")
 def inserer_links_its_new_cell(context):
-    with open(SOURCE, encoding="utf-8") as file:
-        lines = file.read().split("\n")
+    lines = source_lines()
     program = open_steps(context)
     act(program, "Ajouter", 1)
     trace = act(program, "Ins\u00e9rer", 2)
@@ -232,8 +234,7 @@ def inserer_links_its_new_cell(context):
 # holds 25 where the released cell held 5.
 @case("steps")
 def modifier_allocates_before_it_releases(context):
-    with open(SOURCE, encoding="utf-8") as file:
-        lines = file.read().split("\n")
+    lines = source_lines()
     program = open_steps(context)
     act(program, "Ajouter", 1)
     trace = act(program, "Modifier", 2)
@@ -321,8 +322,7 @@ def shows_step(program, trace, lines, k):
 # same while it has the focus; Lecture plays to the last step and stops there.
 @case("steps")
 def player_buttons_and_keys(context):
-    with open(SOURCE, encoding="utf-8") as file:
-        lines = file.read().split("\n")
+    lines = source_lines()
     program = open_steps(context)
     act(program, "Ajouter", 1)
     trace = act(program, "Ins\u00e9rer", 2)
