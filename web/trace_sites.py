@@ -200,10 +200,12 @@ def read_pointers(objects, dwarfdump, demangler, functions, frames):
     by_name = {frames[index][0]: index for index in functions}
     pointers = {}
     entries = {}
+    matched = 0
     for (mangled, base, variables), name in zip(described, names):
         index = by_name.get(name)
         if index is None:
             continue
+        matched += 1
         full, frame, stores = frames[index]
         if frame != base:
             sys.exit(f"{full}: its frame is in local {frame} of the printed module, "
@@ -216,6 +218,8 @@ def read_pointers(objects, dwarfdump, demangler, functions, frames):
             for site, at, local in stores:
                 if local == frame and at == offset:
                     pointers[site] = [index, variable, place]
+    if functions and not matched:
+        sys.exit("no debugging information on the functions of the sources in the objects")
     return pointers, entries
 
 
