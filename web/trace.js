@@ -169,6 +169,7 @@
       if (fn < 0)
         return;
       cells.set(address, fn);
+      within(fn);
       var event = ['allocation', -1, address,
                    [HEAP32[(address + layout.valeur) >> 2],
                     HEAPU32[(address + layout.suivant) >> 2]], pointersNow()];
@@ -179,6 +180,8 @@
     } else if (cells.has(address)) {
       var by = caller(deleteFunctions);
       cells.delete(address);
+      if (by >= 0)
+        within(by);
       var site = by >= 0 && last[by] !== undefined ? last[by] : -1;
       note('liberation', site, address, HEAP32[(address + layout.valeur) >> 2]);
     }
@@ -264,6 +267,8 @@
     env['__cxa_throw'] = function () {
       if (!busy) {
         var fn = frames().find(function (index) { return table.functions[index] !== undefined; });
+        if (fn !== undefined)
+          within(fn);
         if (fn !== undefined && last[fn] !== undefined)
           note('refus', last[fn], 0, 0);
       }

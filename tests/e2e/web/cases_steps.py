@@ -316,10 +316,11 @@ def pointers_named_at_each_step(context, caption, function, sentences, under_way
           f"the pointers of the calls under way at {own[k]['sentence']!r}")
 
 
-# A pointer is there from its store until its function returns: in Modifier, Delier's p and q
-# go once Delier has returned, and Lier's p comes only once Lier has stored it, not yet when it
-# reads L for Cellule nor during Cellule's walk, whose L is gone when it returns; Modifier's
-# nouvelle stays throughout.
+# A pointer is there from its store until its function returns: in Modifier, VerifierIndice's
+# and Longueur's L are gone once they have returned, when Modifier allocates its new cell,
+# before it stores nouvelle; Delier's p and q go once Delier has returned, and Lier's p comes
+# only once Lier has stored it, not yet when it reads L for Cellule nor during Cellule's walk,
+# whose L is gone when it returns; Modifier's nouvelle stays from its store on.
 @case("steps")
 def pointers_go_when_their_function_returns(context):
     program = open_steps(context)
@@ -328,6 +329,15 @@ def pointers_go_when_their_function_returns(context):
     trace = act(program, "Modifier", 2)
     new = program.evaluate(MEMORY)["cells"][4][0]
     steps = trace["steps"]
+    allocation = next(k for k, step in enumerate(steps) if step["kind"] == "allocation")
+    equal([(step["function"], step["kind"], step["pointers"])
+           for step in steps[allocation - 1:allocation + 4]],
+          [("Longueur", "parcours", [["VerifierIndice", "L", cells[0]],
+                                     ["Longueur", "L", cells[10]]]),
+           ("Modifier", "allocation", []), ("Modifier", "ecriture", []),
+           ("Modifier", "ecriture", []),
+           ("Delier", "lecture", [["Modifier", "nouvelle", new]])],
+          "the pointers from VerifierIndice's walk to Delier's first step")
     release = next(k for k, step in enumerate(steps) if step["kind"] == "liberation")
     equal([(step["function"], step["kind"], step["pointers"]) for step in steps[release:]],
           [("Delier", "liberation", [["Modifier", "nouvelle", new], ["Delier", "q", cells[4]],
