@@ -21,6 +21,7 @@ at that place from that local writes the variable; its first store, which spills
 parameter, opens a call of it."""
 
 import argparse
+import itertools
 import json
 import os
 import re
@@ -174,7 +175,7 @@ def read_dwarf(dump):
         if not base or not mangled:
             continue
         variables = []
-        for inner in order[k + 1:]:
+        for inner in itertools.islice(order, k + 1, None):
             if inner["depth"] <= die["depth"]:
                 break
             offset = FBREG.match(inner["at"].get("DW_AT_location", ""))
@@ -213,7 +214,7 @@ def read_pointers(objects, dwarfdump, demangler, functions, frames):
         spills = {offset for _, offset, parameter, _ in variables if parameter}
         if stores and stores[0][2] == frame and stores[0][1] in spills:
             entries[stores[0][0]] = index
-        cells = [(name, offset) for name, offset, _, cell in variables if cell]
+        cells = [(variable, offset) for variable, offset, _, cell in variables if cell]
         for place, (variable, offset) in enumerate(cells):
             for site, at, local in stores:
                 if local == frame and at == offset:
