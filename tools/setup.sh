@@ -29,9 +29,11 @@ WIN_PACKAGES=(
     fonts-wine openbox x11-utils wmctrl # the end-to-end cases: MS Sans Serif, the window manager
 )
 # What the web build (build-web/) needs: emscripten, which runs its optimiser under Node.js,
-# Python for tools/serve-web, and doctest for its suites. What its tests need on top: Node.js
-# for the suites, and Chromium driven over its DevTools protocol from Python for the page.
-WEB_BUILD_PACKAGES=(emscripten nodejs cmake ninja-build python3 doctest-dev)
+# Python for tools/serve-web, and doctest for its suites; emscripten's LLVM reads the traced
+# program's debugging information back (llvm-dwarfdump, llvm-cxxfilt). What its tests need on
+# top: Node.js for the suites, and Chromium driven over its DevTools protocol from Python for
+# the page.
+WEB_BUILD_PACKAGES=(emscripten llvm-14 nodejs cmake ninja-build python3 doctest-dev)
 WEB_PACKAGES=("${WEB_BUILD_PACKAGES[@]}" chromium python3-websocket)
 # What tools/fuzz needs on top: clang and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

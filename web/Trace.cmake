@@ -3,11 +3,16 @@
 # every load and store instrumented after the link (binaryen's wasm-opt --instrument-memory).
 # The same run of wasm-opt prints the instrumented module, from which trace_sites.py makes the
 # table of each access site's function and line: the site numbers hold for that one file. The
+# debugging information of the objects linked into it gives the same table each function's
+# pointers to cells and where its frame keeps them, and so the stores that write them. The
 # file itself keeps no names and no source map: the recorder knows functions by their index.
 # The recorder (trace.js) goes into the traced program's script; the page fetches both only
 # when step mode is turned on. Included by web/Page.cmake.
 
 find_program(LISTES_WASM_OPT NAMES wasm-opt REQUIRED)
+# The LLVM that emscripten compiles with reads its debugging information back.
+find_program(LISTES_DWARFDUMP NAMES llvm-dwarfdump llvm-dwarfdump-14 REQUIRED)
+find_program(LISTES_CXXFILT NAMES llvm-cxxfilt llvm-cxxfilt-14 REQUIRED)
 
 # listes_traced_program(TARGET CHAINES DIR): listes-trace.js, listes-trace.wasm and
 # listes-trace.json in DIR, the program built from the sources of listes with CHAINES in place
@@ -53,9 +58,11 @@ function(listes_traced_program name chaines dir)
             --instrument-memory --print --strip-debug -o ${out}.wasm > ${linked}/listes-trace.wat
         COMMAND ${Python3_EXECUTABLE} -B ${LISTES_PAGE_DIR}/trace_sites.py ${linked}/listes-trace.wat
             ${out}.json ${PROJECT_SOURCE_DIR}/src ${chaines}
+            --objects "$<TARGET_OBJECTS:${name}_core>"
+            --dwarfdump ${LISTES_DWARFDUMP} --demangler ${LISTES_CXXFILT}
         COMMAND ${CMAKE_COMMAND} -E copy ${linked}/listes-trace.js ${out}.js
         DEPENDS ${name}_linked ${LISTES_PAGE_DIR}/trace_sites.py
         COMMENT "Instrumenting the loads and stores of ${out}.wasm"
-        VERBATIM)
+        VERBATIM COMMAND_EXPAND_LISTS)
     add_custom_target(${name} ALL DEPENDS ${out}.js ${out}.wasm ${out}.json)
 endfunction()

@@ -6,16 +6,24 @@
 // operator new called from the program's sources returned, seen as the seam notes it in the
 // allocation record (Memory.cpp), which the recorder reads and never empties. The table of
 // sites (Module.listesTraceSites, listes-trace.json, made at build time by trace_sites.py from the same run that
-// numbered them) gives each access its function, file and line.
+// numbered them) gives each access its function, file and line, and which stores write the
+// functions' pointers to cells in their frames, and which open a call: the recorder follows
+// the calls under way (a call has returned once a call opens where its frame was, or once code
+// of a function that called it runs again) and their pointers as the program stored them.
 //
 // After each action (a button's handler, to its end, or to its refusal once the error box has
 // closed), Module.listesTrace.last() is that action's trace: {number, before, steps,
 // sentenceCut, refusal}. number counts the actions; before is the memory as the action found it
 // ({liste, cells: address -> [Valeur, Suivant]}); steps, the list of its steps, each {kind,
-// function, file, line, address, field, value, count, events, sentence}, kind being
+// function, file, line, address, field, value, count, events, sentence, pointers,
+// pointerSentence}, kind being
 // 'lecture', 'ecriture', 'allocation', 'liberation', 'parcours' (the reads of one loop,
 // count the cells it went through) or 'refus' (the throw that refused the action), and events the step's accesses as [kind, address, value]
-// (an allocation's value: what the allocator left in the cell's two fields); sentenceCut, the
+// (an allocation's value: what the allocator left in the cell's two fields), pointers the
+// pointers to cells of the calls under way, {name, value, function}, innermost last (from the
+// step after each one's store until its call returns; value 0 for nullptr), and
+// pointerSentence those of the step's own call as «p = 0x11e88 (cellule 4)», which the
+// sentence ends with but for a walk; sentenceCut, the
 // sentence that says where a trace longer than LIMIT events was cut, or null; refusal, the
 // message of the refusal, or null.
 
@@ -25,6 +33,16 @@
   var table = Module['listesTraceSites'];
   var sites = [];  // by site number: [function index, file, line, column] of the sources' own
   Object.keys(table.sites).forEach(function (id) { sites[Number(id)] = table.sites[id]; });
+  // By site: [function index, name, place among the function's] of a store that writes one of
+  // its pointers to cells, and the function whose call the store opens (its first).
+  var pointerSites = [];
+  Object.keys(table.pointers).forEach(function (id) {
+    pointerSites[Number(id)] = table.pointers[id];
+  });
+  var entrySites = [];
+  Object.keys(table.entries).forEach(function (id) {
+    entrySites[Number(id)] = table.entries[id];
+  });
   var newFunctions = new Set();
   var deleteFunctions = new Set();
   Object.keys(table.memory).forEach(function (index) {
@@ -40,8 +58,11 @@
   var loads = [];  // by site: the effective address of its load in flight
   var stores = [];  // by site: the stack of its stores in flight, whose value comes last
   var last = [];  // by function index: its latest site
-  var events = [];  // this action's: [kind, site, address, value]
+  var events = [];  // this action's: [kind, site, address, value, pointers]
   var pending = [];  // allocations waiting for their function's next site, for their line
+  var calls = [];  // the calls under way, outermost first: {fn, frame, values by place}
+  // Their pointers as they stand, [name, value, fn, call's place, ...], made when asked.
+  var pointers = null;
   var count = 0;
   var before = null;
   var trace = null;
@@ -59,11 +80,54 @@
 
   function note(kind, site, address, value) {
     if (++count <= LIMIT)
-      events.push([kind, site, address, value]);
+      events.push([kind, site, address, value, pointersNow()]);
+  }
+
+  // A call of fn opens, its frame at frame: the calls whose frames were there have returned.
+  function enter(fn, frame) {
+    while (calls.length > 0 && calls[calls.length - 1].frame <= frame)
+      calls.pop();
+    calls.push({fn: fn, frame: frame, values: []});
+    pointers = null;
+  }
+
+  // Code of fn runs: the calls it made have returned.
+  function within(fn) {
+    var k = calls.length - 1;
+    if (k < 0 || calls[k].fn === fn)
+      return;
+    while (k >= 0 && calls[k].fn !== fn)
+      --k;
+    if (k >= 0) {
+      calls.length = k + 1;
+      pointers = null;
+    }
+  }
+
+  // The store at site writes value into a pointer of the call of its function.
+  function assign(site, value) {
+    var at = pointerSites[site];
+    within(at[0]);
+    var call = calls[calls.length - 1];
+    if (call && call.fn === at[0]) {
+      call.values[at[2]] = [at[1], value];
+      pointers = null;
+    }
+  }
+
+  function pointersNow() {
+    if (pointers === null) {
+      pointers = [];
+      calls.forEach(function (call, k) {
+        call.values.forEach(function (named) { pointers.push(named[0], named[1], call.fn, k); });
+      });
+    }
+    return pointers;
   }
 
   function reached(site) {
     var fn = sites[site][0];
+    within(fn);
     last[fn] = site;
     for (var k = pending.length - 1; k >= 0; --k) {
       if (pending[k][1] === fn) {
@@ -105,9 +169,10 @@
       if (fn < 0)
         return;
       cells.set(address, fn);
+      within(fn);
       var event = ['allocation', -1, address,
                    [HEAP32[(address + layout.valeur) >> 2],
-                    HEAPU32[(address + layout.suivant) >> 2]]];
+                    HEAPU32[(address + layout.suivant) >> 2]], pointersNow()];
       if (++count <= LIMIT) {
         events.push(event);
         pending.push([event, fn]);
@@ -115,6 +180,8 @@
     } else if (cells.has(address)) {
       var by = caller(deleteFunctions);
       cells.delete(address);
+      if (by >= 0)
+        within(by);
       var site = by >= 0 && last[by] !== undefined ? last[by] : -1;
       note('liberation', site, address, HEAP32[(address + layout.valeur) >> 2]);
     }
@@ -139,7 +206,10 @@
       if (busy)
         return ptr;
       var address = (ptr + offset) >>> 0;
-      if (sites[id] !== undefined || (address >= entries && address < entriesEnd))
+      if (entrySites[id] !== undefined)
+        enter(entrySites[id], ptr >>> 0);
+      if (sites[id] !== undefined || pointerSites[id] !== undefined ||
+          (address >= entries && address < entriesEnd))
         (stores[id] || (stores[id] = [])).push(address);
       return ptr;
     },
@@ -148,14 +218,15 @@
       if (busy || !stack || stack.length === 0)
         return value;
       var address = stack.pop();
-      if (sites[id] === undefined) {
-        if ((address - entries) % 8 === 0)
-          recorded(value);
-        return value;
+      if (sites[id] !== undefined) {
+        reached(id);
+        if (watched(address))
+          note('ecriture', id, address, value >>> 0);
+      } else if (pointerSites[id] === undefined && (address - entries) % 8 === 0) {
+        recorded(value);
       }
-      reached(id);
-      if (watched(address))
-        note('ecriture', id, address, value >>> 0);
+      if (pointerSites[id] !== undefined)
+        assign(id, value >>> 0);
       return value;
     },
   };
@@ -196,6 +267,8 @@
     env['__cxa_throw'] = function () {
       if (!busy) {
         var fn = frames().find(function (index) { return table.functions[index] !== undefined; });
+        if (fn !== undefined)
+          within(fn);
         if (fn !== undefined && last[fn] !== undefined)
           note('refus', last[fn], 0, 0);
       }
@@ -234,6 +307,8 @@
     var cut = count > LIMIT ? count : 0;
     events = [];
     pending = [];
+    calls = [];
+    pointers = null;
     count = 0;
     trace = {number: ++actions, before: before, events: taken, cut: cut, refusal: refusal};
     refusal = null;
@@ -265,6 +340,7 @@ function ListesTraceSteps(trace, table, layout) {
   var cells = new Map();
   trace.before.cells.forEach(function (words, address) { cells.set(address, words.slice()); });
   var index = null;  // cell -> its index in the chain, made again after a link changes
+  var released = new Set();
   var names = {Liste: 'Liste', Valeur: 'Valeur', Suivant: 'Suivant'};
 
   function field(address) {
@@ -362,8 +438,50 @@ function ListesTraceSteps(trace, table, layout) {
       cells.set(address, event[3].slice());
     } else if (kind === 'liberation') {
       cells.delete(address);
+      released.add(address);
       index = null;
     }
+  }
+
+  // The pointers of the calls under way that an event saw, innermost last: {name, value,
+  // function} of each, and [name, value] of those of the innermost call of fn.
+  function pointersAt(event, fn) {
+    var flat = event[4] || [];
+    var all = [];
+    var own = [];
+    var call = -1;
+    for (var k = 0; k < flat.length; k += 4) {
+      all.push({name: flat[k], value: flat[k + 1], function: table.functions[flat[k + 2]]});
+      if (flat[k + 2] === fn && flat[k + 3] >= call) {
+        if (flat[k + 3] > call)
+          own = [];
+        call = flat[k + 3];
+        own.push([flat[k], flat[k + 1]]);
+      }
+    }
+    return {all: all, own: own};
+  }
+
+  // «p = 0x11e88 (cellule 4)» for each of named, where its cell stands in the chain now, each
+  // kept on one line.
+  function pointerSentence(named) {
+    return named.map(function (pair) {
+      var value = pair[1];
+      var k = value === 0 ? undefined : indexOf(value);
+      return pair[0] + '\u00a0=\u00a0' + (value === 0 ? 'nullptr' : hex(value) + ' (' +
+          (k !== undefined ? 'cellule ' + k : released.has(value) && !cells.has(value) ?
+              'lib\u00e9r\u00e9e' : 'hors de la liste') + ')');
+    }).join(', ');
+  }
+
+  // The step's pointers, and its sentence with those of its own call named.
+  function withPointers(s, event, fn, named) {
+    var at = pointersAt(event, fn);
+    s.pointers = at.all;
+    s.pointerSentence = pointerSentence(at.own);
+    if (named && s.pointerSentence)
+      s.sentence += (/\.$/.test(s.sentence) ? ' ' : '\u00a0; ') + s.pointerSentence;
+    return s;
   }
 
   function where(site) {
@@ -410,27 +528,30 @@ function ListesTraceSteps(trace, table, layout) {
           reads.push(['lecture', events[r][2],
                       which === 'Valeur' ? events[r][3] | 0 : events[r][3] >>> 0]);
         }
-        steps.push({kind: 'parcours', function: at.fn, file: at.file, line: at.line,
-                    address: event[2], field: null, value: null, count: visited.size,
-                    events: reads,
-                    sentence: at.fn + ' parcourt ' + number(visited.size) +
-                        (visited.size === 1 ? ' cellule' : ' cellules')});
+        // A walk stands for each place of its pointer: its sentence names none of them.
+        steps.push(withPointers({kind: 'parcours', function: at.fn, file: at.file,
+                                 line: at.line, address: event[2], field: null, value: null,
+                                 count: visited.size, events: reads,
+                                 sentence: at.fn + ' parcourt ' + number(visited.size) +
+                                     (visited.size === 1 ? ' cellule' : ' cellules')},
+                                events[end - 1], at.index, false));
         k = end;
         continue;
       }
     }
     if (event[0] === 'refus') {
       var at = where(event[1]);
-      steps.push({kind: 'refus', function: at.fn, file: at.file, line: at.line, address: 0,
-                  field: null, value: null, count: 1, events: [],
-                  sentence: at.fn + ' refuse l\u2019action' +
-                      (trace.refusal ? '\u00a0: ' + trace.refusal : '')});
+      steps.push(withPointers({kind: 'refus', function: at.fn, file: at.file, line: at.line,
+                               address: 0, field: null, value: null, count: 1, events: [],
+                               sentence: at.fn + ' refuse l\u2019action' +
+                                   (trace.refusal ? '\u00a0: ' + trace.refusal : '')},
+                              event, at.index, true));
       ++k;
       continue;
     }
     var s = step(event);
     apply(event);
-    steps.push(s);
+    steps.push(withPointers(s, event, where(event[1]).index, true));
     ++k;
   }
   return {steps: steps, cut: trace.cut ? 'La trace s\u2019arr\u00eate ici\u00a0: l\u2019action a fait ' +

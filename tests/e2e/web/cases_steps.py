@@ -3,7 +3,9 @@ execution. Its steps, replayed on the memory that the action found, give the mem
 program holds after it; its allocations and releases are those of the program's allocation
 record; the stores of Lier come in the order and at the lines of the source that was built,
 as a copy of the source with them swapped shows; Insérer reaches its new cell and its two
-links in order; the page without step mode fetches no WebAssembly but listes.wasm. The player:
+links in order; the functions' local pointers at each step are those the program stored, from
+their store until their function returns, named in the step's sentence; the page without step
+mode fetches no WebAssembly but listes.wasm. The player:
 its button, its regions and controls as a screen reader finds them, its keys and buttons, the
 sentence and the marked line of each step, F6, and the button that turns step mode on and
 off."""
@@ -29,7 +31,8 @@ TRACE = r"""
     if (!trace) return null;
     return {number: trace.number, liste: trace.before.liste, cells: [...trace.before.cells],
             steps: trace.steps.map((s) => ({kind: s.kind, function: s.function, file: s.file,
-                line: s.line, address: s.address, events: s.events, sentence: s.sentence}))};
+                line: s.line, address: s.address, events: s.events, sentence: s.sentence,
+                pointers: s.pointers.map((p) => [p.function, p.name, p.value])}))};
 })()
 """
 
@@ -114,7 +117,8 @@ def replaying_each_action_gives_its_memory(context):
           [("Position parcourt 11 cellules", trace["steps"][-3]["line"]),
            ("Modifier lit L\u00a0: " + hex(memory["cells"][0][0]) + " (cellule 0, valeur 1)",
             refusing),
-           ("VerifierIndice refuse l\u2019action\u00a0: " + HORS_LIMITE,
+           ("VerifierIndice refuse l\u2019action\u00a0: " + HORS_LIMITE + " L\u00a0=\u00a0" +
+            hex(memory["cells"][0][0]) + " (cellule 0)",
             line_of(lines, "throw Exception(HorsLimite);", "VerifierIndice"))],
           "the refused Modifier's last steps: the walk, Liste read for the check, the throw")
 
@@ -127,7 +131,7 @@ def refusal_on_the_empty_list(context):
     lines = source_lines()
     equal([(step["sentence"], step["line"]) for step in trace["steps"]],
           [("Supprimer lit L\u00a0: nullptr", line_of(lines, "VerifierIndice(L, i);", "Supprimer")),
-           ("VerifierIndice refuse l\u2019action\u00a0: " + VIDE,
+           ("VerifierIndice refuse l\u2019action\u00a0: " + VIDE + " L\u00a0=\u00a0nullptr",
             line_of(lines, "throw Exception(ListeVide);"))],
           "the steps of Supprimer on the empty list, with their lines")
 
@@ -196,7 +200,8 @@ def stores_of_lier_at_their_lines(context, folder, source, order):
     program = open_steps(context, folder + STEPS)
     act(program, "Ajouter", 1)
     trace = act(program, "Ins\u00e9rer", 2)
-    writes = [(re.sub(r"0x[0-9a-f]+", "0x\u2026", step["sentence"]), step["line"])
+    writes = [(re.sub(r"0x[0-9a-f]+", "0x\u2026", step["sentence"].split("\u00a0; ")[0]),
+               step["line"])
               for step in trace["steps"] if step["kind"] == "ecriture" and
               step["function"] == "Lier"]
     expected = [("Lier \u00e9crit " + text.split(" =")[0] + " = 0x\u2026", line_of(lines, text))
@@ -247,9 +252,106 @@ def modifier_allocates_before_it_releases(context):
     check(allocation < release < relink, f"the allocation, delete q, then the relink: {marks}")
     released = trace["steps"][release]
     equal((released["sentence"], replay(trace, memory)[4]),
-          (f"Delier lib\u00e8re la cellule {hex(released['address'])} (valeur 5)",
+          (f"Delier lib\u00e8re la cellule {hex(released['address'])} (valeur 5)" +
+           pointers(("q", hex(released["address"]), "lib\u00e9r\u00e9e"),
+                    ("p", hex(memory["cells"][3][0]), "cellule 3")),
            [trace["steps"][allocation]["address"], 25, memory["cells"][5][0]]),
           "the released cell, and the cell at index 4 after Modifier")
+
+
+def pointers(*named):
+    """The end of a step's sentence that names the pointers: (name, address, where it points)
+    of each, as "\u00a0; p = 0x521ea8 (cellule 4)"."""
+    return "\u00a0; " + ", ".join(f"{name}\u00a0=\u00a0{address} ({where})"
+                                  for name, address, where in named)
+
+
+# The local pointers at each step of a function, as the program stored them, named in the
+# step's sentence with the place of their cell in the chain at that step, each from its store
+# on; and all the pointers of the calls under way at one of those steps. On 1..11, Insérer's p
+# is the cell at index 4 and nouvelle the new cell, outside the chain until p->Suivant =
+# nouvelle; Supprimer's q is the cell that it unlinks, then releases; Recherche's Acces reads
+# the cell that Cellule gave, whose own L has gone with it. The cells are those that the
+# program's memory holds at their index.
+@case("steps", [
+    ("Ins\u00e9rer", "Ins\u00e9rer", "Lier", lambda c, new: [
+        f"Lier lit L\u00a0: {c[0]} (cellule 0, valeur 1)" +
+        pointers(("nouvelle", new, "hors de la liste")),
+        f"Lier lit p->Suivant\u00a0: {c[5]} (cellule 5, valeur 6)" +
+        pointers(("nouvelle", new, "hors de la liste"), ("p", c[4], "cellule 4")),
+        f"Lier \u00e9crit nouvelle->Suivant = {c[5]}" +
+        pointers(("nouvelle", new, "hors de la liste"), ("p", c[4], "cellule 4")),
+        f"Lier \u00e9crit p->Suivant = {new}" +
+        pointers(("nouvelle", new, "cellule 5"), ("p", c[4], "cellule 4"))],
+     lambda c, new: (2, [["Lier", "nouvelle", new], ["Lier", "p", c[4]]])),
+    ("Supprimer", "Supprimer", "Delier", lambda c, new: [
+        f"Delier lit L\u00a0: {c[0]} (cellule 0, valeur 1)",
+        f"Delier lit p->Suivant\u00a0: {c[6]} (cellule 6, valeur 7)" +
+        pointers(("p", c[5], "cellule 5")),
+        f"Delier lit q->Suivant\u00a0: {c[7]} (cellule 7, valeur 8)" +
+        pointers(("q", c[6], "cellule 6"), ("p", c[5], "cellule 5")),
+        f"Delier \u00e9crit p->Suivant = {c[7]}" +
+        pointers(("q", c[6], "hors de la liste"), ("p", c[5], "cellule 5")),
+        f"Delier lib\u00e8re la cellule {c[6]} (valeur 7)" +
+        pointers(("q", c[6], "lib\u00e9r\u00e9e"), ("p", c[5], "cellule 5"))],
+     lambda c, new: (4, [["Delier", "q", c[6]], ["Delier", "p", c[5]]])),
+    ("Recherche", "Recherche", "Acces", lambda c, new: [
+        f"Acces lit le champ Valeur de la cellule {c[4]}\u00a0: 5" +
+        pointers(("L", c[0], "cellule 0"))],
+     lambda c, new: (0, [["Acces", "L", c[0]]])),
+])
+def pointers_named_at_each_step(context, caption, function, sentences, under_way):
+    program = open_steps(context)
+    act(program, "Ajouter", 1)
+    cells = [hex(cell[0]) for cell in program.evaluate(MEMORY)["cells"]]
+    trace = act(program, caption, 2)
+    after = program.evaluate(MEMORY)["cells"]
+    new = hex(after[5][0]) if after[5][1] == 746 else None
+    own = [step for step in trace["steps"]
+           if step["function"] == function and step["kind"] != "parcours"]
+    equal([step["sentence"] for step in own], sentences(cells, new),
+          f"the sentences of {function}'s steps in {caption}")
+    k, expected = under_way(cells, new)
+    equal([[fn, name, hex(value)] for fn, name, value in own[k]["pointers"]], expected,
+          f"the pointers of the calls under way at {own[k]['sentence']!r}")
+
+
+# A pointer is there from its store until its function returns: in Modifier, VerifierIndice's
+# and Longueur's L are gone once they have returned, when Modifier allocates its new cell,
+# before it stores nouvelle; Delier's p and q go once Delier has returned, and Lier's p comes
+# only once Lier has stored it, not yet when it reads L for Cellule nor during Cellule's walk,
+# whose L is gone when it returns; Modifier's nouvelle stays from its store on.
+@case("steps")
+def pointers_go_when_their_function_returns(context):
+    program = open_steps(context)
+    act(program, "Ajouter", 1)
+    cells = [cell[0] for cell in program.evaluate(MEMORY)["cells"]]
+    trace = act(program, "Modifier", 2)
+    new = program.evaluate(MEMORY)["cells"][4][0]
+    steps = trace["steps"]
+    allocation = next(k for k, step in enumerate(steps) if step["kind"] == "allocation")
+    equal([(step["function"], step["kind"], step["pointers"])
+           for step in steps[allocation - 1:allocation + 4]],
+          [("Longueur", "parcours", [["VerifierIndice", "L", cells[0]],
+                                     ["Longueur", "L", cells[10]]]),
+           ("Modifier", "allocation", []), ("Modifier", "ecriture", []),
+           ("Modifier", "ecriture", []),
+           ("Delier", "lecture", [["Modifier", "nouvelle", new]])],
+          "the pointers from VerifierIndice's walk to Delier's first step")
+    release = next(k for k, step in enumerate(steps) if step["kind"] == "liberation")
+    equal([(step["function"], step["kind"], step["pointers"]) for step in steps[release:]],
+          [("Delier", "liberation", [["Modifier", "nouvelle", new], ["Delier", "q", cells[4]],
+                                     ["Delier", "p", cells[3]]]),
+           ("Lier", "lecture", [["Modifier", "nouvelle", new], ["Lier", "nouvelle", new]]),
+           ("Cellule", "parcours", [["Modifier", "nouvelle", new], ["Lier", "nouvelle", new],
+                                    ["Cellule", "L", cells[2]]]),
+           ("Lier", "lecture", [["Modifier", "nouvelle", new], ["Lier", "nouvelle", new],
+                                ["Lier", "p", cells[3]]]),
+           ("Lier", "ecriture", [["Modifier", "nouvelle", new], ["Lier", "nouvelle", new],
+                                 ["Lier", "p", cells[3]]]),
+           ("Lier", "ecriture", [["Modifier", "nouvelle", new], ["Lier", "nouvelle", new],
+                                 ["Lier", "p", cells[3]]])],
+          "the pointers from delete q to the end of Modifier")
 
 
 # The page without step mode fetches listes.wasm alone, through a few actions; with it, the
