@@ -3,7 +3,7 @@ execution. Its steps, replayed on the memory that the action found, give the mem
 program holds after it; its allocations and releases are those of the program's allocation
 record; the stores of Lier come in the order and at the lines of the source that was built,
 as a copy of the source with them swapped shows; Insérer reaches its new cell and its two
-links in order; the page without step mode fetches no WebAssembly but listes.wasm. The player:
+links in order; the page fetches the files of the program it runs, and no other's. The player:
 its button, its regions and controls as a screen reader finds them, its keys and buttons, the
 sentence and the marked line of each step, F6, and the button that turns step mode on and
 off."""
@@ -252,22 +252,25 @@ def modifier_allocates_before_it_releases(context):
           "the released cell, and the cell at index 4 after Modifier")
 
 
-# The page without step mode fetches listes.wasm alone, through a few actions; with it, the
-# traced program.
+# The page fetches the files of the program it runs and of no other, through a few actions:
+# without step mode listes.js and listes.wasm, in step mode the traced program's.
+PROGRAM_FILES = re.compile(r"listes(-trace)?\.(js|wasm|json)$")
+
+
 @case("steps", [
-    ("without step mode", "listes.html", ["listes.wasm"]),
-    ("in step mode", STEPS, ["listes-trace.wasm", "listes.wasm"]),
+    ("without step mode", "listes.html", ["listes.js", "listes.wasm"]),
+    ("in step mode", STEPS, ["listes-trace.js", "listes-trace.json", "listes-trace.wasm"]),
 ])
-def webassembly_fetched(context, page, expected):
+def program_files_fetched(context, page, expected):
     context.session.requested.clear()
     program = WebProgram(context.session, context.session.url(page), context.stderr_path)
     context.programs.append(program)
     for caption in ["Ajouter", "Ins\u00e9rer", "Voir"]:
         program.click(caption)
     wait_equal(program.edit_text, "1 2 3 4 5 746 6 7 8 9 10 11 ", "the edit box after Voir")
-    fetched = sorted({path.split("?")[0] for path in context.session.requested
-                      if path.split("?")[0].endswith(".wasm")})
-    equal(fetched, expected, "the WebAssembly fetched")
+    fetched = sorted({os.path.basename(path.split("?")[0]) for path in context.session.requested
+                      if PROGRAM_FILES.search(path.split("?")[0])})
+    equal(fetched, expected, "the program's files fetched")
 
 
 # The player as the page shows it: its place in the text, its sentence, the marked line of
