@@ -4,9 +4,10 @@
 // the accesses to Liste and to the live cells made by code of the program's sources, with the
 // allocations and releases of cells by their new and delete. A cell is a block that an
 // operator new called from the program's sources returned, seen as the seam notes it in the
-// allocation record (Memory.cpp), which the recorder reads and never empties. The table of
-// sites (Module.listesTraceSites, listes-trace.json, made at build time by trace_sites.py from the same run that
-// numbered them) gives each access its function, file and line.
+// allocation record (Memory.cpp), which the recorder reads wherever the record has grown to
+// and never empties. The table of sites (Module.listesTraceSites, listes-trace.json, made at
+// build time by trace_sites.py from the same run that numbered them) gives each access its
+// function, file and line.
 //
 // After each action (a button's handler, to its end, or to its refusal once the error box has
 // closed), Module.listesTrace.last() is that action's trace: {number, before, steps,
@@ -34,8 +35,7 @@
 
   var busy = true;  // the recorder's own calls into the program, and before it knows its layout
   var layout = null;
-  var entries = 0;  // where the allocation record's entries are, and their end
-  var entriesEnd = 0;
+  var record = 0;  // the allocation record, whose entries move as it grows
   var cells = new Map();  // live cell -> the function index that allocated it
   var loads = [];  // by site: the effective address of its load in flight
   var stores = [];  // by site: the stack of its stores in flight, whose value comes last
@@ -120,6 +120,15 @@
     }
   }
 
+  // Whether a store at address writes an entry of the allocation record, wherever the record
+  // has grown to: 1 for its first word (the address), 2 for its second, else 0.
+  function entry(address) {
+    var at = address - HEAPU32[record + 3];
+    if (at < 0 || at >= 8 * HEAPU32[record + 2])
+      return 0;
+    return at % 8 === 0 ? 1 : at % 8 === 4 ? 2 : 0;
+  }
+
   var hooks = {
     load_ptr: function (id, bytes, offset, ptr) {
       if (!busy && sites[id] !== undefined)
@@ -139,7 +148,7 @@
       if (busy)
         return ptr;
       var address = (ptr + offset) >>> 0;
-      if (sites[id] !== undefined || (address >= entries && address < entriesEnd))
+      if (sites[id] !== undefined || entry(address))
         (stores[id] || (stores[id] = [])).push(address);
       return ptr;
     },
@@ -149,7 +158,7 @@
         return value;
       var address = stack.pop();
       if (sites[id] === undefined) {
-        if ((address - entries) % 8 === 0)
+        if (entry(address) === 1)
           recorded(value);
         return value;
       }
@@ -165,7 +174,7 @@
     if (busy || !stack || stack.length === 0)
       return value;
     var address = stack.pop();
-    if (sites[id] === undefined && (address - entries) % 8 === 0)
+    if (sites[id] === undefined && entry(address) === 1)
       recorded(Number(BigInt.asUintN(32, value)));
     return value;
   };
@@ -213,8 +222,7 @@
   var pageInitialized = Module['onRuntimeInitialized'];
   Module['onRuntimeInitialized'] = function () {
     layout = Module['listesMemory'].layout();
-    entries = Module['_listes_memory_record']() + 8;
-    entriesEnd = entries + 8 * (1 << 14);
+    record = Module['_listes_memory_record']() >> 2;
     before = snapshot();
     busy = false;
     if (pageInitialized)

@@ -90,6 +90,9 @@ def replay(trace, memory, upto=None):
                 cells[address - offset][0 if offset == memory["valeur"] else 1] = value
     chain = []
     while liste != 0 and len(chain) <= len(cells):
+        if liste not in cells:  # a cell that the trace never allocated
+            chain.append([liste, None, None])
+            break
         chain.append([liste, *cells[liste]])
         liste = cells[liste][1]
     return chain
@@ -138,8 +141,7 @@ def refusal_on_the_empty_list(context):
 @case("steps")
 def allocations_and_releases_are_the_records(context):
     program = open_steps(context)
-    program.evaluate(f"""[...document.querySelectorAll("button")]
-        .find((b) => b.textContent === {HIDE!r}).click()""")
+    hide_memory(program)
     program.evaluate(TAKE)
     before = set()
     for number, caption in enumerate(["Ajouter", "Ins\u00e9rer", "Supprimer", "Modifier"], 1):
@@ -159,6 +161,30 @@ def allocations_and_releases_are_the_records(context):
         equal(traced, recorded, f"the allocations and releases of {caption}")
         before = after
     check(len(traced) == 2, f"Modifier allocates and releases one cell each: {traced}")
+
+
+# With the memory's view hidden nothing empties the program's allocation record, which grows
+# past its first room (16,384 entries) into memory of its own: 1,490 Ajouter would fill it,
+# which the case makes quicker by leaving the record five entries short of full, as the view
+# leaves it unread. The Ajouter that grows it, and an action after, are still traced whole.
+@case("steps")
+def traced_whole_once_the_record_has_grown(context):
+    program = open_steps(context)
+    hide_memory(program)
+    record = "(p => p._listes_memory_record() >> 2)(ListesMemoire.program())"
+    capacity = program.evaluate(f"ListesMemoire.program().HEAPU32[{record} + 2]")
+    program.evaluate(f"ListesMemoire.program().HEAPU32[{record}] = {capacity - 5}")
+    for number, caption in enumerate(["Ajouter", "Ins\u00e9rer"], 1):
+        trace = act(program, caption, number)
+        memory = program.evaluate(MEMORY)
+        equal(replay(trace, memory), memory["cells"], f"the chain replayed from the trace of {caption}")
+    check(program.evaluate(f"ListesMemoire.program().HEAPU32[{record} + 2]") > capacity,
+          "the record grown past its first room")
+
+
+def hide_memory(program):
+    program.evaluate(f"""[...document.querySelectorAll("button")]
+        .find((b) => b.textContent === {HIDE!r}).click()""")
 
 
 def source_lines(path=SOURCE):
