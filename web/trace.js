@@ -14,11 +14,12 @@
 // sentenceCut, refusal}. number counts the actions; before is the memory as the action found it
 // ({liste, cells: address -> [Valeur, Suivant]}); steps, the list of its steps, each {kind,
 // function, file, line, address, field, value, count, events, sentence}, kind being
-// 'lecture', 'ecriture', 'allocation', 'liberation', 'parcours' (the reads of one loop,
-// count the cells it went through) or 'refus' (the throw that refused the action), and events the step's accesses as [kind, address, value]
-// (an allocation's value: what the allocator left in the cell's two fields); sentenceCut, the
-// sentence that says where a trace longer than LIMIT events was cut, or null; refusal, the
-// message of the refusal, or null.
+// 'lecture', 'ecriture', 'allocation', 'liberation', 'parcours' (the reads of one loop, count
+// the cells it went through, and read(r) its r-th read as {file, line, sentence}) or 'refus'
+// (the throw that refused the action), and events the step's accesses as [kind, address,
+// value] (an allocation's value: what the allocator left in the cell's two fields);
+// sentenceCut, the sentence that says where a trace longer than LIMIT events was cut, or null;
+// refusal, the message of the refusal, or null.
 
 (function () {
   'use strict';
@@ -300,15 +301,17 @@ function ListesTraceSteps(trace, table, layout) {
     return '0x' + address.toString(16);
   }
 
-  function pointer(address) {
+  // A pointer's value, with the cell it points to: as it stands, or as seen ([index, Valeur],
+  // Valeur undefined for no cell).
+  function pointer(address, seen) {
     if (address === 0)
       return 'nullptr';
     var words = cells.get(address);
-    if (!words)
+    seen = seen || [words && indexOf(address), words && words[0]];
+    if (seen[1] === undefined)
       return hex(address);
-    var k = indexOf(address);
-    return hex(address) + (k === undefined ? ' (hors de la liste, valeur ' : ' (cellule ' + k +
-        ', valeur ') + words[0] + ')';
+    return hex(address) + (seen[0] === undefined ? ' (hors de la liste, valeur ' :
+        ' (cellule ' + seen[0] + ', valeur ') + seen[1] + ')';
   }
 
   function number(n) {
@@ -337,9 +340,11 @@ function ListesTraceSteps(trace, table, layout) {
     return null;
   }
 
-  function describe(kind, site, address, value, fn) {
-    var which = kind === 'lecture' || kind === 'ecriture' ? field(address) : null;
-    var shown = which === 'Valeur' ? String(value) : pointer(value);
+  // which and seen, when given: the field at address, and the cell that value points to, as
+  // they stood at the access.
+  function describe(kind, site, address, value, fn, which, seen) {
+    which = which || (kind === 'lecture' || kind === 'ecriture' ? field(address) : null);
+    var shown = which === 'Valeur' ? String(value) : pointer(value, seen);
     var named = which && expression(site, which, kind === 'ecriture');
     var target = named || (which === 'Liste' ? 'Liste' : 'le champ ' + names[which] +
         ' de la cellule ' + hex(cellOf(address, which)));
@@ -392,6 +397,19 @@ function ListesTraceSteps(trace, table, layout) {
     return s;
   }
 
+  // The r-th read of the walk whose first event is first, as {file, line, sentence}, made when
+  // asked for: the field read and the cell it points to are those seen at the walk.
+  function walkRead(fn, first, fields, seen) {
+    return function (r) {
+      var event = trace.events[first + r];
+      var site = table.sites[event[1]];
+      var value = fields[r] === 'Valeur' ? event[3] | 0 : event[3] >>> 0;
+      return {file: site[1], line: site[2],
+              sentence: describe('lecture', event[1], event[2], value, fn, fields[r],
+                                 [seen[2 * r], seen[2 * r + 1]])};
+    };
+  }
+
   var events = trace.events;
   var steps = [];
   for (var k = 0; k < events.length;) {
@@ -412,15 +430,20 @@ function ListesTraceSteps(trace, table, layout) {
         var at = where(event[1]);
         var visited = new Set();
         var reads = [];
+        var fields = [];
+        var seen = [];  // of each read, the index and Valeur of the cell it points to
         for (var r = k; r < end; ++r) {
           var which = field(events[r][2]);
+          var value = which === 'Valeur' ? events[r][3] | 0 : events[r][3] >>> 0;
+          var words = which === 'Valeur' ? undefined : cells.get(value);
           visited.add(cellOf(events[r][2], which));
-          reads.push(['lecture', events[r][2],
-                      which === 'Valeur' ? events[r][3] | 0 : events[r][3] >>> 0]);
+          reads.push(['lecture', events[r][2], value]);
+          fields.push(which);
+          seen.push(words && indexOf(value), words && words[0]);
         }
         steps.push({kind: 'parcours', function: at.fn, file: at.file, line: at.line,
                     address: event[2], field: null, value: null, count: visited.size,
-                    events: reads,
+                    events: reads, read: walkRead(at.fn, k, fields, seen),
                     sentence: at.fn + ' parcourt ' + number(visited.size) +
                         (visited.size === 1 ? ' cellule' : ' cellules')});
         k = end;

@@ -177,7 +177,8 @@ def traced_whole_once_the_record_has_grown(context):
     for number, caption in enumerate(["Ajouter", "Ins\u00e9rer"], 1):
         trace = act(program, caption, number)
         memory = program.evaluate(MEMORY)
-        equal(replay(trace, memory), memory["cells"], f"the chain replayed from the trace of {caption}")
+        equal(replay(trace, memory), memory["cells"],
+              f"the chain replayed from the trace of {caption}")
     check(program.evaluate(f"ListesMemoire.program().HEAPU32[{record} + 2]") > capacity,
           "the record grown past its first room")
 
@@ -317,6 +318,9 @@ PLAYER = r"""
         marked: [...marked].map((li) => [[...li.parentNode.children].indexOf(li) + 1,
                                          li.textContent]),
         play: player.querySelector('[data-pas="lecture"]').textContent,
+        walk: ((b) => [b.textContent, b.getAttribute("aria-expanded"),
+                       b.getAttribute("aria-disabled")])(
+            player.querySelector('[data-pas="parcours"]')),
         focused: player.contains(active) ? active.textContent : null,
     };
 })()
@@ -377,6 +381,62 @@ def player_buttons_and_keys(context):
     equal(player(program)["live"], "polite", "the sentence's live region")
 
 
+# A walk opens to its reads one by one, each with its line: Position's over 1..11 reads
+# L->Valeur and L->Suivant of each cell in turn, on two lines, each cell named as the walk found
+# it. ↓ and ↑ open and close it, as its button does; in it Suivant and Précédent go read by
+# read, and out of it at either end. The player gives the events gone through, up to the read
+# shown.
+@case("steps")
+def a_walk_opens_read_by_read(context):
+    lines = source_lines()
+    program = open_steps(context)
+    act(program, "Ajouter", 1)
+    memory = program.evaluate(MEMORY)
+    cells = memory["cells"]
+    trace = act(program, "Modifier", 2)
+    total = len(trace["steps"])
+    valeur = line_of(lines, "if (L->Valeur == x)")
+    suivant = line_of(lines, "for (std::int32_t n = 0; L != nullptr; L = L->Suivant, ++n)")
+    walk = ("Position parcourt 11 cellules", valeur)
+    opened = ("Fermer le parcours", "true", "false")
+    closed = ("Ouvrir le parcours", "false", "false")
+
+    def shows(step, sentence, line, button):
+        wait_equal(lambda: (lambda seen: (seen["state"], seen["sentence"], seen["marked"][0][0],
+                                          tuple(seen["walk"])))(player(program)),
+                   (f"\u00c9tape {step} sur {total}", sentence, line, button),
+                   f"the player on step {step}: {sentence}")
+
+    press(program, "suivant")
+    shows(2, *walk, closed)
+    program.key("Down")
+    shows(2, "Lecture 1 sur 22\u00a0: Position lit L->Valeur\u00a0: 1", valeur, opened)
+    program.key("Right")
+    shows(2, f"Lecture 2 sur 22\u00a0: Position lit L->Suivant\u00a0: {hex(cells[1][0])} "
+          "(cellule 1, valeur 2)", suivant, opened)
+    equal(program.evaluate("ListesPas.applied()"),
+          [trace["steps"][0]["events"][0], ["lecture", cells[0][0] + memory["valeur"], 1],
+           ["lecture", cells[0][0] + memory["suivant"], cells[1][0]]],
+          "the events gone through: Liste read, then the walk's first two reads")
+    # The cell that Modifier releases later, as the walk found it.
+    program.key(*["Right"] * 6)
+    shows(2, f"Lecture 8 sur 22\u00a0: Position lit L->Suivant\u00a0: {hex(cells[4][0])} "
+          "(cellule 4, valeur 5)", suivant, opened)
+    program.key("Up")
+    shows(2, *walk, closed)
+    press(program, "parcours")
+    shows(2, "Lecture 1 sur 22\u00a0: Position lit L->Valeur\u00a0: 1", valeur, opened)
+    equal(player(program)["focused"], "Fermer le parcours", "the focus after a click on the button")
+    program.key(*["Right"] * 21)
+    shows(2, "Lecture 22 sur 22\u00a0: Position lit L->Suivant\u00a0: nullptr", suivant, opened)
+    program.key("Right")
+    shows(3, trace["steps"][2]["sentence"], trace["steps"][2]["line"],
+          ("Ouvrir le parcours", "false", "true"))
+    program.key("Left", "Down", "Left")
+    shows(1, trace["steps"][0]["sentence"], trace["steps"][0]["line"],
+          ("Ouvrir le parcours", "false", "true"))
+
+
 # What a screen reader finds: the player's region, its place, its controls, the sentence, the
 # region of the source with the marked line; F6 from the form goes through the pane and the
 # memory's view to the player's first control, as the pane's hint says.
@@ -389,6 +449,7 @@ def player_for_a_screen_reader(context):
     for node in [("region", "Pas \u00e0 pas"), ("button", "Pas \u00e0 pas"),
                  ("button", "D\u00e9but"), ("button", "Pr\u00e9c\u00e9dent"),
                  ("button", "Suivant"), ("button", "Fin"), ("button", "Lecture"),
+                 ("button", "Ouvrir le parcours"),
                  ("combobox", "Vitesse"), ("StaticText", "\u00c9tape 1 sur 2"),
                  ("StaticText", trace["steps"][0]["sentence"]),
                  ("region", "Code source"), ("StaticText", "Chaines.cpp, ligne 82")]:
