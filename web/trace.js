@@ -121,13 +121,15 @@
     }
   }
 
-  // Whether a store at address writes an entry of the allocation record, wherever the record
-  // has grown to: 1 for its first word (the address), 2 for its second, else 0.
-  function entry(address) {
+  // Whether a store at address writes the address of the entry that the seam is noting, where
+  // the record's entries are: the last one counted, or the next, as the count goes up before or
+  // after the entry is written. The allocator's own stores in and around the record's room, as
+  // it frees the room that the record grows out of, are none of its entries.
+  function noting(address) {
     var at = address - HEAPU32[record + 3];
-    if (at < 0 || at >= 8 * HEAPU32[record + 2])
-      return 0;
-    return at % 8 === 0 ? 1 : at % 8 === 4 ? 2 : 0;
+    var count = HEAPU32[record];
+    return at % 8 === 0 && at < 8 * HEAPU32[record + 2] &&
+        (at === 8 * count || at === 8 * (count - 1));
   }
 
   var hooks = {
@@ -149,7 +151,7 @@
       if (busy)
         return ptr;
       var address = (ptr + offset) >>> 0;
-      if (sites[id] !== undefined || entry(address))
+      if (sites[id] !== undefined || noting(address))
         (stores[id] || (stores[id] = [])).push(address);
       return ptr;
     },
@@ -159,8 +161,7 @@
         return value;
       var address = stack.pop();
       if (sites[id] === undefined) {
-        if (entry(address) === 1)
-          recorded(value);
+        recorded(value);
         return value;
       }
       reached(id);
@@ -175,7 +176,7 @@
     if (busy || !stack || stack.length === 0)
       return value;
     var address = stack.pop();
-    if (sites[id] === undefined && entry(address) === 1)
+    if (sites[id] === undefined)
       recorded(Number(BigInt.asUintN(32, value)));
     return value;
   };

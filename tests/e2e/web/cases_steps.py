@@ -164,23 +164,30 @@ def allocations_and_releases_are_the_records(context):
 
 
 # With the memory's view hidden nothing empties the program's allocation record, which grows
-# past its first room (16,384 entries) into memory of its own: 1,490 Ajouter would fill it,
-# which the case makes quicker by leaving the record five entries short of full, as the view
-# leaves it unread. The Ajouter that grows it, and an action after, are still traced whole.
+# past its first room (16,384 entries) into memory of its own, and again past that: 1,490
+# Ajouter would fill the first, which the case makes quicker by leaving the record five entries
+# short of full, as the view leaves it unread. Each Ajouter that grows it, and an action after,
+# are traced whole: their new cells, no other, and their links.
 @case("steps")
-def traced_whole_once_the_record_has_grown(context):
+def traced_whole_as_the_record_grows(context):
     program = open_steps(context)
     hide_memory(program)
-    record = "(p => p._listes_memory_record() >> 2)(ListesMemoire.program())"
-    capacity = program.evaluate(f"ListesMemoire.program().HEAPU32[{record} + 2]")
-    program.evaluate(f"ListesMemoire.program().HEAPU32[{record}] = {capacity - 5}")
-    for number, caption in enumerate(["Ajouter", "Ins\u00e9rer"], 1):
+    record = "ListesMemoire.program().HEAPU32[(ListesMemoire.program()._listes_memory_record()" \
+        " >> 2) + FIELD]"
+    count, capacity = record.replace("FIELD", "0"), record.replace("FIELD", "2")
+    actions = [("Ajouter", True, 11), ("Ajouter", True, 11), ("Ins\u00e9rer", False, 1)]
+    for number, (caption, growing, cells) in enumerate(actions, 1):
+        room = program.evaluate(capacity)
+        if growing:
+            program.evaluate(f"{count} = {room - 5}")
         trace = act(program, caption, number)
         memory = program.evaluate(MEMORY)
-        equal(replay(trace, memory), memory["cells"],
-              f"the chain replayed from the trace of {caption}")
-    check(program.evaluate(f"ListesMemoire.program().HEAPU32[{record} + 2]") > capacity,
-          "the record grown past its first room")
+        equal(([step["kind"] for step in trace["steps"]].count("allocation"),
+               replay(trace, memory)),
+              (cells, memory["cells"]),
+              f"the new cells and the chain replayed from the trace of {caption} ({number})")
+        if growing:
+            equal(program.evaluate(capacity), 2 * room, f"the record grown by {caption}")
 
 
 def hide_memory(program):
