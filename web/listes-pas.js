@@ -2,9 +2,10 @@
 // table of access sites listes-trace.json, built by web/Trace.cmake) in place of listes.wasm,
 // and after each action the player «Pas à pas» steps through that action's trace, the
 // program's own (Module.listesTrace, see web/trace.js): one sentence a step, and the step's
-// line in the region «Code source». Step mode is on at the address listes.html?pas-a-pas; the
-// button «Pas à pas» turns it on and off, which starts the program afresh. Without it,
-// nothing of the traced program is fetched.
+// line in the region «Code source». A walk (the reads of one loop, one step) opens with
+// «Ouvrir le parcours» or ↓, to go through its reads one by one, and closes with ↑. Step mode
+// is on at the address listes.html?pas-a-pas; the button «Pas à pas» turns it on and off,
+// which starts the program afresh. Without it, nothing of the traced program is fetched.
 var ListesPas = (function () {
   'use strict';
   var GAP = 8;
@@ -16,6 +17,7 @@ var ListesPas = (function () {
   var program = null;
   var trace = null;
   var at = 0;
+  var read = -1;  // in the opened walk of step at, the read shown; -1 while none is open
   var timer = null;
   var file = null;  // the file whose lines the source region holds
   var e = null;
@@ -27,6 +29,7 @@ var ListesPas = (function () {
            state: section.querySelector('.etat'), sentence: section.querySelector('.phrase'),
            title: section.querySelector('.fichier'), lines: section.querySelector('.lignes'),
            play: section.querySelector('[data-pas="lecture"]'),
+           walk: section.querySelector('[data-pas="parcours"]'),
            speed: section.querySelector('select')};
     }
     return e;
@@ -64,16 +67,30 @@ var ListesPas = (function () {
       e.lines.scrollTop = top - (e.lines.clientHeight - line.offsetHeight) / 2;
   }
 
+  function walk() {
+    var step = steps()[at];
+    return step && step.kind === 'parcours' ? step : null;
+  }
+
+  // Whether the player shows the trace's last step, and the last read of an opened walk.
+  function atEnd() {
+    return at === steps().length - 1 && (read < 0 || read === walk().events.length - 1);
+  }
+
   function show() {
     var all = steps();
+    var opened = read >= 0;
+    var end = atEnd();
+    var useless = {debut: at === 0 && !opened, precedent: at === 0 && read <= 0, suivant: end,
+                   fin: at === all.length - 1 && !opened, lecture: end && !timer,
+                   parcours: !walk()};
     e.section.querySelectorAll('[data-pas]').forEach(function (button) {
       var move = button.dataset.pas;
-      var useless = all.length === 0 || (at === 0 && (move === 'debut' || move === 'precedent')) ||
-          (at === all.length - 1 && (move === 'suivant' || move === 'fin' || move === 'lecture'));
-      button.setAttribute('aria-disabled', useless && !(move === 'lecture' && timer) ? 'true' :
-                          'false');
+      button.setAttribute('aria-disabled', String(all.length === 0 || useless[move]));
     });
     e.play.textContent = timer ? 'Pause' : 'Lecture';
+    e.walk.textContent = opened ? 'Fermer le parcours' : 'Ouvrir le parcours';
+    e.walk.setAttribute('aria-expanded', String(opened));
     if (all.length === 0) {
       if (trace) {
         e.state.textContent = 'Cette action n\u2019a pas touch\u00e9 la m\u00e9moire de la liste.';
@@ -83,9 +100,39 @@ var ListesPas = (function () {
     }
     var step = all[at];
     e.state.textContent = '\u00c9tape ' + number(at + 1) + ' sur ' + number(all.length);
+    if (opened) {
+      var one = step.read(read);
+      e.sentence.textContent = 'Lecture ' + number(read + 1) + ' sur ' +
+          number(step.events.length) + '\u00a0: ' + one.sentence;
+      showSource(one);
+      return;
+    }
     e.sentence.textContent = step.sentence +
         (at === all.length - 1 && trace.sentenceCut ? ' ' + trace.sentenceCut : '');
     showSource(step);
+  }
+
+  // One move forward or back: read by read in an opened walk, and out of it at either end.
+  function next(by) {
+    var last = steps().length - 1;
+    if (read >= 0 && read + by >= 0 && read + by < walk().events.length) {
+      read += by;
+    } else {
+      read = -1;
+      at = Math.max(0, Math.min(last, at + by));
+    }
+  }
+
+  // The events of the trace that the player has gone through, in order: those of the steps
+  // before the one shown, then the shown step's own, up to the read shown in an opened walk.
+  function applied() {
+    var done = [];
+    steps().slice(0, at + 1).forEach(function (step, k) {
+      var events = k === at && read >= 0 ? step.events.slice(0, read + 1) : step.events;
+      for (var i = 0; i < events.length; ++i)
+        done.push(events[i]);
+    });
+    return done;
   }
 
   function stop() {
@@ -101,24 +148,32 @@ var ListesPas = (function () {
     if (move === 'lecture') {
       if (timer) {
         stop();
-      } else if (at < last) {
+      } else if (!atEnd()) {
         timer = setInterval(function () {
-          at = Math.min(at + 1, steps().length - 1);
-          if (at === steps().length - 1)
+          next(1);
+          if (atEnd())
             stop();
           show();
         }, Number(e.speed.value));
       }
+    } else if (move === 'parcours' || move === 'ouvrir' || move === 'fermer') {
+      stop();
+      if (walk() && move !== (read < 0 ? 'fermer' : 'ouvrir'))
+        read = read < 0 ? 0 : -1;
     } else {
       stop();
-      at = move === 'debut' ? 0 : move === 'fin' ? last :
-           move === 'precedent' ? Math.max(0, at - 1) : Math.min(last, at + 1);
+      if (move === 'debut' || move === 'fin') {
+        read = -1;
+        at = move === 'debut' ? 0 : last;
+      } else {
+        next(move === 'precedent' ? -1 : 1);
+      }
     }
     show();
   }
 
   var KEYS = {ArrowLeft: 'precedent', ArrowRight: 'suivant', Home: 'debut', End: 'fin',
-              ' ': 'lecture'};
+              ' ': 'lecture', ArrowDown: 'ouvrir', ArrowUp: 'fermer'};
 
   function onKeyDown(event) {
     var move = KEYS[event.key];
@@ -191,6 +246,7 @@ var ListesPas = (function () {
         stop();
         trace = null;
         at = 0;
+        read = -1;
         e.sentence.textContent = '';
         e.state.textContent = restarted ?
             'Le programme a red\u00e9marr\u00e9 en mode pas \u00e0 pas, avec une liste vide\u00a0: ' +
@@ -215,6 +271,7 @@ var ListesPas = (function () {
     stop();
     trace = last;
     at = 0;
+    read = -1;
     show();
     requestAnimationFrame(place);
   }
@@ -278,5 +335,12 @@ var ListesPas = (function () {
       return options;
     },
     place: place,
+    // Where the player stands: {trace, step, read}, the trace shown (null before the first
+    // action), the index of the step shown and, in an opened walk, of the read shown (else -1).
+    position: function () { return {trace: trace, step: at, read: read}; },
+    // The events of the shown trace that the player has gone through, as the steps give them
+    // ([kind, address, value]), up to and with the step or read shown: replayed on the trace's
+    // before, the memory as it stood then.
+    applied: applied,
   };
 })();

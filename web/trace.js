@@ -4,26 +4,27 @@
 // the accesses to Liste and to the live cells made by code of the program's sources, with the
 // allocations and releases of cells by their new and delete. A cell is a block that an
 // operator new called from the program's sources returned, seen as the seam notes it in the
-// allocation record (Memory.cpp), which the recorder reads and never empties. The table of
-// sites (Module.listesTraceSites, listes-trace.json, made at build time by trace_sites.py from the same run that
-// numbered them) gives each access its function, file and line, and which stores write the
-// functions' pointers to cells in their frames, and which open a call: the recorder follows
-// the calls under way (a call has returned once a call opens where its frame was, or once code
-// of a function that called it runs again) and their pointers as the program stored them.
+// allocation record (Memory.cpp), which the recorder reads wherever the record has grown to
+// and never empties. The table of sites (Module.listesTraceSites, listes-trace.json, made at
+// build time by trace_sites.py from the same run that numbered them) gives each access its
+// function, file and line, and which stores write the functions' pointers to cells in their
+// frames, and which open a call: the recorder follows the calls under way (a call has returned
+// once a call opens where its frame was, or once code of a function that called it runs again)
+// and their pointers as the program stored them.
 //
 // After each action (a button's handler, to its end, or to its refusal once the error box has
 // closed), Module.listesTrace.last() is that action's trace: {number, before, steps,
 // sentenceCut, refusal}. number counts the actions; before is the memory as the action found it
 // ({liste, cells: address -> [Valeur, Suivant]}); steps, the list of its steps, each {kind,
 // function, file, line, address, field, value, count, events, sentence, pointers,
-// pointerSentence}, kind being
-// 'lecture', 'ecriture', 'allocation', 'liberation', 'parcours' (the reads of one loop,
-// count the cells it went through) or 'refus' (the throw that refused the action), and events the step's accesses as [kind, address, value]
-// (an allocation's value: what the allocator left in the cell's two fields), pointers the
-// pointers to cells of the calls under way, {name, value, function}, innermost last (from the
-// step after each one's store until its call returns; value 0 for nullptr), and
-// pointerSentence those of the step's own call as «p = 0x11e88 (cellule 4)», which the
-// sentence ends with but for a walk; sentenceCut, the
+// pointerSentence}, kind being 'lecture', 'ecriture', 'allocation', 'liberation', 'parcours'
+// (the reads of one loop, count the cells it went through, and read(r) its r-th read as {file,
+// line, sentence}) or 'refus' (the throw that refused the action), and events the step's
+// accesses as [kind, address, value] (an allocation's value: what the allocator left in the
+// cell's two fields), pointers the pointers to cells of the calls under way, {name, value,
+// function}, innermost last (from the step after each one's store until its call returns;
+// value 0 for nullptr), and pointerSentence those of the step's own call as
+// «p = 0x11e88 (cellule 4)», which the sentence ends with but for a walk; sentenceCut, the
 // sentence that says where a trace longer than LIMIT events was cut, or null; refusal, the
 // message of the refusal, or null.
 
@@ -52,8 +53,7 @@
 
   var busy = true;  // the recorder's own calls into the program, and before it knows its layout
   var layout = null;
-  var entries = 0;  // where the allocation record's entries are, and their end
-  var entriesEnd = 0;
+  var record = 0;  // the allocation record, whose entries move as it grows
   var cells = new Map();  // live cell -> the function index that allocated it
   var loads = [];  // by site: the effective address of its load in flight
   var stores = [];  // by site: the stack of its stores in flight, whose value comes last
@@ -187,6 +187,17 @@
     }
   }
 
+  // Whether a store at address writes the address of the entry that the seam is noting, where
+  // the record's entries are: the last one counted, or the next, as the count goes up before or
+  // after the entry is written. The allocator's own stores in and around the record's room, as
+  // it frees the room that the record grows out of, are none of its entries.
+  function noting(address) {
+    var at = address - HEAPU32[record + 3];
+    var count = HEAPU32[record];
+    return at % 8 === 0 && at < 8 * HEAPU32[record + 2] &&
+        (at === 8 * count || at === 8 * (count - 1));
+  }
+
   var hooks = {
     load_ptr: function (id, bytes, offset, ptr) {
       if (!busy && sites[id] !== undefined)
@@ -208,8 +219,7 @@
       var address = (ptr + offset) >>> 0;
       if (entrySites[id] !== undefined)
         enter(entrySites[id], ptr >>> 0);
-      if (sites[id] !== undefined || pointerSites[id] !== undefined ||
-          (address >= entries && address < entriesEnd))
+      if (sites[id] !== undefined || pointerSites[id] !== undefined || noting(address))
         (stores[id] || (stores[id] = [])).push(address);
       return ptr;
     },
@@ -222,7 +232,7 @@
         reached(id);
         if (watched(address))
           note('ecriture', id, address, value >>> 0);
-      } else if (pointerSites[id] === undefined && (address - entries) % 8 === 0) {
+      } else if (pointerSites[id] === undefined) {
         recorded(value);
       }
       if (pointerSites[id] !== undefined)
@@ -236,7 +246,7 @@
     if (busy || !stack || stack.length === 0)
       return value;
     var address = stack.pop();
-    if (sites[id] === undefined && (address - entries) % 8 === 0)
+    if (sites[id] === undefined)
       recorded(Number(BigInt.asUintN(32, value)));
     return value;
   };
@@ -286,8 +296,7 @@
   var pageInitialized = Module['onRuntimeInitialized'];
   Module['onRuntimeInitialized'] = function () {
     layout = Module['listesMemory'].layout();
-    entries = Module['_listes_memory_record']() + 8;
-    entriesEnd = entries + 8 * (1 << 14);
+    record = Module['_listes_memory_record']() >> 2;
     before = snapshot();
     busy = false;
     if (pageInitialized)
@@ -368,15 +377,17 @@ function ListesTraceSteps(trace, table, layout) {
     return '0x' + address.toString(16);
   }
 
-  function pointer(address) {
+  // A pointer's value, with the cell it points to: as it stands, or as seen ([index, Valeur],
+  // Valeur undefined for no cell).
+  function pointer(address, seen) {
     if (address === 0)
       return 'nullptr';
     var words = cells.get(address);
-    if (!words)
+    seen = seen || [words && indexOf(address), words && words[0]];
+    if (seen[1] === undefined)
       return hex(address);
-    var k = indexOf(address);
-    return hex(address) + (k === undefined ? ' (hors de la liste, valeur ' : ' (cellule ' + k +
-        ', valeur ') + words[0] + ')';
+    return hex(address) + (seen[0] === undefined ? ' (hors de la liste, valeur ' :
+        ' (cellule ' + seen[0] + ', valeur ') + seen[1] + ')';
   }
 
   function number(n) {
@@ -405,9 +416,11 @@ function ListesTraceSteps(trace, table, layout) {
     return null;
   }
 
-  function describe(kind, site, address, value, fn) {
-    var which = kind === 'lecture' || kind === 'ecriture' ? field(address) : null;
-    var shown = which === 'Valeur' ? String(value) : pointer(value);
+  // which and seen, when given: the field at address, and the cell that value points to, as
+  // they stood at the access.
+  function describe(kind, site, address, value, fn, which, seen) {
+    which = which || (kind === 'lecture' || kind === 'ecriture' ? field(address) : null);
+    var shown = which === 'Valeur' ? String(value) : pointer(value, seen);
     var named = which && expression(site, which, kind === 'ecriture');
     var target = named || (which === 'Liste' ? 'Liste' : 'le champ ' + names[which] +
         ' de la cellule ' + hex(cellOf(address, which)));
@@ -502,6 +515,19 @@ function ListesTraceSteps(trace, table, layout) {
     return s;
   }
 
+  // The r-th read of the walk whose first event is first, as {file, line, sentence}, made when
+  // asked for: the field read and the cell it points to are those seen at the walk.
+  function walkRead(fn, first, fields, seen) {
+    return function (r) {
+      var event = trace.events[first + r];
+      var site = table.sites[event[1]];
+      var value = fields[r] === 'Valeur' ? event[3] | 0 : event[3] >>> 0;
+      return {file: site[1], line: site[2],
+              sentence: describe('lecture', event[1], event[2], value, fn, fields[r],
+                                 [seen[2 * r], seen[2 * r + 1]])};
+    };
+  }
+
   var events = trace.events;
   var steps = [];
   for (var k = 0; k < events.length;) {
@@ -522,16 +548,22 @@ function ListesTraceSteps(trace, table, layout) {
         var at = where(event[1]);
         var visited = new Set();
         var reads = [];
+        var fields = [];
+        var seen = [];  // of each read, the index and Valeur of the cell it points to
         for (var r = k; r < end; ++r) {
           var which = field(events[r][2]);
+          var value = which === 'Valeur' ? events[r][3] | 0 : events[r][3] >>> 0;
+          var words = which === 'Valeur' ? undefined : cells.get(value);
           visited.add(cellOf(events[r][2], which));
-          reads.push(['lecture', events[r][2],
-                      which === 'Valeur' ? events[r][3] | 0 : events[r][3] >>> 0]);
+          reads.push(['lecture', events[r][2], value]);
+          fields.push(which);
+          seen.push(words && indexOf(value), words && words[0]);
         }
         // A walk stands for each place of its pointer: its sentence names none of them.
         steps.push(withPointers({kind: 'parcours', function: at.fn, file: at.file,
                                  line: at.line, address: event[2], field: null, value: null,
                                  count: visited.size, events: reads,
+                                 read: walkRead(at.fn, k, fields, seen),
                                  sentence: at.fn + ' parcourt ' + number(visited.size) +
                                      (visited.size === 1 ? ' cellule' : ' cellules')},
                                 events[end - 1], at.index, false));

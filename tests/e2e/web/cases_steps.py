@@ -4,8 +4,8 @@ program holds after it; its allocations and releases are those of the program's 
 record; the stores of Lier come in the order and at the lines of the source that was built,
 as a copy of the source with them swapped shows; Insérer reaches its new cell and its two
 links in order; the functions' local pointers at each step are those the program stored, from
-their store until their function returns, named in the step's sentence; the page without step
-mode fetches no WebAssembly but listes.wasm. The player:
+their store until their function returns, named in the step's sentence; the page fetches the
+files of the program it runs, and no other's. The player:
 its button, its regions and controls as a screen reader finds them, its keys and buttons, the
 sentence and the marked line of each step, F6, and the button that turns step mode on and
 off."""
@@ -93,6 +93,9 @@ def replay(trace, memory, upto=None):
                 cells[address - offset][0 if offset == memory["valeur"] else 1] = value
     chain = []
     while liste != 0 and len(chain) <= len(cells):
+        if liste not in cells:  # a cell that the trace never allocated
+            chain.append([liste, None, None])
+            break
         chain.append([liste, *cells[liste]])
         liste = cells[liste][1]
     return chain
@@ -142,8 +145,7 @@ def refusal_on_the_empty_list(context):
 @case("steps")
 def allocations_and_releases_are_the_records(context):
     program = open_steps(context)
-    program.evaluate(f"""[...document.querySelectorAll("button")]
-        .find((b) => b.textContent === {HIDE!r}).click()""")
+    hide_memory(program)
     program.evaluate(TAKE)
     before = set()
     for number, caption in enumerate(["Ajouter", "Ins\u00e9rer", "Supprimer", "Modifier"], 1):
@@ -163,6 +165,38 @@ def allocations_and_releases_are_the_records(context):
         equal(traced, recorded, f"the allocations and releases of {caption}")
         before = after
     check(len(traced) == 2, f"Modifier allocates and releases one cell each: {traced}")
+
+
+# With the memory's view hidden nothing empties the program's allocation record, which grows
+# past its first room (16,384 entries) into memory of its own, and again past that: 1,490
+# Ajouter would fill the first, which the case makes quicker by leaving the record five entries
+# short of full, as the view leaves it unread. Each Ajouter that grows it, and an action after,
+# are traced whole: their new cells, no other, and their links.
+@case("steps")
+def traced_whole_as_the_record_grows(context):
+    program = open_steps(context)
+    hide_memory(program)
+    record = "ListesMemoire.program().HEAPU32[(ListesMemoire.program()._listes_memory_record()" \
+        " >> 2) + FIELD]"
+    count, capacity = record.replace("FIELD", "0"), record.replace("FIELD", "2")
+    actions = [("Ajouter", True, 11), ("Ajouter", True, 11), ("Ins\u00e9rer", False, 1)]
+    for number, (caption, growing, cells) in enumerate(actions, 1):
+        room = program.evaluate(capacity)
+        if growing:
+            program.evaluate(f"{count} = {room - 5}")
+        trace = act(program, caption, number)
+        memory = program.evaluate(MEMORY)
+        equal(([step["kind"] for step in trace["steps"]].count("allocation"),
+               replay(trace, memory)),
+              (cells, memory["cells"]),
+              f"the new cells and the chain replayed from the trace of {caption} ({number})")
+        if growing:
+            equal(program.evaluate(capacity), 2 * room, f"the record grown by {caption}")
+
+
+def hide_memory(program):
+    program.evaluate(f"""[...document.querySelectorAll("button")]
+        .find((b) => b.textContent === {HIDE!r}).click()""")
 
 
 def source_lines(path=SOURCE):
@@ -354,22 +388,25 @@ def pointers_go_when_their_function_returns(context):
           "the pointers from delete q to the end of Modifier")
 
 
-# The page without step mode fetches listes.wasm alone, through a few actions; with it, the
-# traced program.
+# The page fetches the files of the program it runs and of no other, through a few actions:
+# without step mode listes.js and listes.wasm, in step mode the traced program's.
+PROGRAM_FILES = re.compile(r"listes(-trace)?\.(js|wasm|json)$")
+
+
 @case("steps", [
-    ("without step mode", "listes.html", ["listes.wasm"]),
-    ("in step mode", STEPS, ["listes-trace.wasm", "listes.wasm"]),
+    ("without step mode", "listes.html", ["listes.js", "listes.wasm"]),
+    ("in step mode", STEPS, ["listes-trace.js", "listes-trace.json", "listes-trace.wasm"]),
 ])
-def webassembly_fetched(context, page, expected):
+def program_files_fetched(context, page, expected):
     context.session.requested.clear()
     program = WebProgram(context.session, context.session.url(page), context.stderr_path)
     context.programs.append(program)
     for caption in ["Ajouter", "Ins\u00e9rer", "Voir"]:
         program.click(caption)
     wait_equal(program.edit_text, "1 2 3 4 5 746 6 7 8 9 10 11 ", "the edit box after Voir")
-    fetched = sorted({path.split("?")[0] for path in context.session.requested
-                      if path.split("?")[0].endswith(".wasm")})
-    equal(fetched, expected, "the WebAssembly fetched")
+    fetched = sorted({os.path.basename(path.split("?")[0]) for path in context.session.requested
+                      if PROGRAM_FILES.search(path.split("?")[0])})
+    equal(fetched, expected, "the program's files fetched")
 
 
 # The player as the page shows it: its place in the text, its sentence, the marked line of
@@ -390,6 +427,9 @@ PLAYER = r"""
         marked: [...marked].map((li) => [[...li.parentNode.children].indexOf(li) + 1,
                                          li.textContent]),
         play: player.querySelector('[data-pas="lecture"]').textContent,
+        walk: ((b) => [b.textContent, b.getAttribute("aria-expanded"),
+                       b.getAttribute("aria-disabled")])(
+            player.querySelector('[data-pas="parcours"]')),
         focused: player.contains(active) ? active.textContent : null,
     };
 })()
@@ -450,6 +490,62 @@ def player_buttons_and_keys(context):
     equal(player(program)["live"], "polite", "the sentence's live region")
 
 
+# A walk opens to its reads one by one, each with its line: Position's over 1..11 reads
+# L->Valeur and L->Suivant of each cell in turn, on two lines, each cell named as the walk found
+# it. ↓ and ↑ open and close it, as its button does; in it Suivant and Précédent go read by
+# read, and out of it at either end. The player gives the events gone through, up to the read
+# shown.
+@case("steps")
+def a_walk_opens_read_by_read(context):
+    lines = source_lines()
+    program = open_steps(context)
+    act(program, "Ajouter", 1)
+    memory = program.evaluate(MEMORY)
+    cells = memory["cells"]
+    trace = act(program, "Modifier", 2)
+    total = len(trace["steps"])
+    valeur = line_of(lines, "if (L->Valeur == x)")
+    suivant = line_of(lines, "for (std::int32_t n = 0; L != nullptr; L = L->Suivant, ++n)")
+    walk = ("Position parcourt 11 cellules", valeur)
+    opened = ("Fermer le parcours", "true", "false")
+    closed = ("Ouvrir le parcours", "false", "false")
+
+    def shows(step, sentence, line, button):
+        wait_equal(lambda: (lambda seen: (seen["state"], seen["sentence"], seen["marked"][0][0],
+                                          tuple(seen["walk"])))(player(program)),
+                   (f"\u00c9tape {step} sur {total}", sentence, line, button),
+                   f"the player on step {step}: {sentence}")
+
+    press(program, "suivant")
+    shows(2, *walk, closed)
+    program.key("Down")
+    shows(2, "Lecture 1 sur 22\u00a0: Position lit L->Valeur\u00a0: 1", valeur, opened)
+    program.key("Right")
+    shows(2, f"Lecture 2 sur 22\u00a0: Position lit L->Suivant\u00a0: {hex(cells[1][0])} "
+          "(cellule 1, valeur 2)", suivant, opened)
+    equal(program.evaluate("ListesPas.applied()"),
+          [trace["steps"][0]["events"][0], ["lecture", cells[0][0] + memory["valeur"], 1],
+           ["lecture", cells[0][0] + memory["suivant"], cells[1][0]]],
+          "the events gone through: Liste read, then the walk's first two reads")
+    # The cell that Modifier releases later, as the walk found it.
+    program.key(*["Right"] * 6)
+    shows(2, f"Lecture 8 sur 22\u00a0: Position lit L->Suivant\u00a0: {hex(cells[4][0])} "
+          "(cellule 4, valeur 5)", suivant, opened)
+    program.key("Up")
+    shows(2, *walk, closed)
+    press(program, "parcours")
+    shows(2, "Lecture 1 sur 22\u00a0: Position lit L->Valeur\u00a0: 1", valeur, opened)
+    equal(player(program)["focused"], "Fermer le parcours", "the focus after a click on the button")
+    program.key(*["Right"] * 21)
+    shows(2, "Lecture 22 sur 22\u00a0: Position lit L->Suivant\u00a0: nullptr", suivant, opened)
+    program.key("Right")
+    shows(3, trace["steps"][2]["sentence"], trace["steps"][2]["line"],
+          ("Ouvrir le parcours", "false", "true"))
+    program.key("Left", "Down", "Left")
+    shows(1, trace["steps"][0]["sentence"], trace["steps"][0]["line"],
+          ("Ouvrir le parcours", "false", "true"))
+
+
 # What a screen reader finds: the player's region, its place, its controls, the sentence, the
 # region of the source with the marked line; F6 from the form goes through the pane and the
 # memory's view to the player's first control, as the pane's hint says.
@@ -462,6 +558,7 @@ def player_for_a_screen_reader(context):
     for node in [("region", "Pas \u00e0 pas"), ("button", "Pas \u00e0 pas"),
                  ("button", "D\u00e9but"), ("button", "Pr\u00e9c\u00e9dent"),
                  ("button", "Suivant"), ("button", "Fin"), ("button", "Lecture"),
+                 ("button", "Ouvrir le parcours"),
                  ("combobox", "Vitesse"), ("StaticText", "\u00c9tape 1 sur 2"),
                  ("StaticText", trace["steps"][0]["sentence"]),
                  ("region", "Code source"), ("StaticText", "Chaines.cpp, ligne 82")]:
