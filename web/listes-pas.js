@@ -66,6 +66,8 @@ var ListesPas = (function () {
 
   function show() {
     var all = steps();
+    if (trace && typeof ListesMemoire === 'object')
+      ListesMemoire.step(trace, at);
     e.section.querySelectorAll('[data-pas]').forEach(function (button) {
       var move = button.dataset.pas;
       var useless = all.length === 0 || (at === 0 && (move === 'debut' || move === 'precedent')) ||
