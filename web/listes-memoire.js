@@ -305,6 +305,11 @@ var ListesMemoire = (function () {
     var words = function (cell) {
       return changed.has(cell) ? changed.get(cell) : before.cells.get(cell);
     };
+    // The cell whose field is at address.
+    var cellOf = function (address) {
+      var cell = address - layout.valeur;
+      return words(cell) || freed.has(cell) ? cell : address - layout.suivant;
+    };
     forget();
     for (var k = 0; k <= at; ++k) {
       steps[k].events.forEach(function (event) {
@@ -321,8 +326,8 @@ var ListesMemoire = (function () {
             written = {address: -1, field: 1, old: liste};
           liste = event[2];
         } else if (event[0] === 'ecriture') {
-          var field = words(address - layout.valeur) ? 0 : 1;
-          var cell = address - (field === 0 ? layout.valeur : layout.suivant);
+          var cell = cellOf(address);
+          var field = cell === address - layout.valeur ? 0 : 1;
           var was = words(cell);
           if (!was)
             return;
@@ -387,14 +392,12 @@ var ListesMemoire = (function () {
       if (pointer.value !== 0)
         pointed.set(key, (pointed.get(key) || []).concat([pointer.name]));
     });
-    // The row of the step's cell, brought into view.
+    // The row of the step's cell, brought into view: for a walk, the last cell that it read.
+    var seen = step && (step.kind === 'lecture' || step.kind === 'parcours') ?
+        step.events[step.events.length - 1][1] : undefined;
     var target = !step ? undefined : written ? written.address :
         step.kind === 'allocation' || step.kind === 'liberation' ? step.address :
-        step.kind === 'lecture' && step.address === layout.liste ? -1 :
-        step.kind === 'lecture' ? step.address - (words(step.address - layout.valeur) ||
-                                                  freed.has(step.address - layout.valeur) ?
-                                                      layout.valeur : layout.suivant) :
-        undefined;
+        seen === layout.liste ? -1 : seen !== undefined ? cellOf(seen) : undefined;
     current = target === undefined ? -1 : rowOfCell(target);
     toScroll = current >= 0;
   }
@@ -676,7 +679,8 @@ var ListesMemoire = (function () {
     var marks = key === 'n' ? [['nouvelle', 'nouvelle']] : [];
     var wrote = written && written.address === cell.address;
     if (wrote)
-      marks.push(written.field === 0 ? ['ecrite', 'valeur \u00e9crite'] : ['lien', 'lien modifi\u00e9']);
+      marks.push(written.field === 0 ? ['ecrite', 'valeur \u00e9crite']
+                                     : ['lien', 'lien modifi\u00e9']);
     var fields = words(cell.address, cell.value, cell.next, indexOf.get(cell.next));
     var to = cell.next === 0 ? -1 : rowOfCell(cell.next);
     return {key: key + cell.address, kind: key === 'n' ? 'cellule apart' : 'cellule hors',
