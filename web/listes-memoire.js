@@ -673,17 +673,17 @@ var ListesMemoire = (function () {
 
   // In the replay, what row r shows of a cell out of the chain: a new one (key 'n'), apart
   // after it, or one of the chain that the action found (key 'h'), bypassed and not yet
-  // released, in place; «hors» where the index would be. Its arrow goes where its Suivant
-  // points, up or down, when it is drawn.
+  // released, in place; «hors» where the index would be, a new one's box outlined as new. Its
+  // arrow goes where its Suivant points, up or down, when it is drawn.
   function unlinked(cell, r, key, what) {
-    var marks = key === 'n' ? [['nouvelle', 'nouvelle']] : [];
+    var marks = [];
     var wrote = written && written.address === cell.address;
     if (wrote)
       marks.push(written.field === 0 ? ['ecrite', 'valeur \u00e9crite']
                                      : ['lien', 'lien modifi\u00e9']);
     var fields = words(cell.address, cell.value, cell.next, indexOf.get(cell.next));
     var to = cell.next === 0 ? -1 : rowOfCell(cell.next);
-    return {key: key + cell.address, kind: key === 'n' ? 'cellule apart' : 'cellule hors',
+    return {key: key + cell.address, kind: key === 'n' ? 'cellule apart nouvelle' : 'cellule hors',
             address: cell.address, index: 'hors', at: hex(cell.address),
             value: String(cell.value),
             next: hex(cell.next), arrow: to > 0 ? to - r : 0,
@@ -691,7 +691,7 @@ var ListesMemoire = (function () {
             pointers: pointed.get(cell.address), classes: fields.classes,
             name: what + ' ' + hex(cell.address) + ' hors de la liste : ' + fields.text +
                   (cell.index >= 0 ? ', \u00e9tait la cellule ' + cell.index : '') +
-                  marks.slice(key === 'n' ? 1 : 0).map(function (mark) {
+                  marks.map(function (mark) {
                     return ', ' + mark[1];
                   }).join('') +
                   (wrote && written.field === 1 ? ', \u00e9tait ' + hex(written.old) : '') +
@@ -767,7 +767,7 @@ var ListesMemoire = (function () {
     var texts = [what.index, what.at, what.value, what.next, main[0], main[1], old[0], old[1],
                  marks, what.kind + ' ' + what.marks.map(function (mark) {
                    return mark[0];
-                 }).join(' ') + (what.classes || '')];
+                 }).join(' ') + (what.classes || '') + (tags.length > 1 ? ' serre' : '')];
     if (row.texts[0] !== texts[0])
       parts[0].textContent = texts[0];
     if (row.texts[1] !== texts[1])

@@ -481,7 +481,7 @@ def inserer_drawn_step_by_step(context):
     equal(names(rows)[:12], chain_names(found), "the chain at the allocation step")
     equal((rows[12]["name"].startswith(f"Nouvelle cellule \u00e0 {hexa(new)} hors de la liste "
                                        ": valeur "), rows[12]["index"], rows[12]["marks"]),
-          (True, "hors", ["nouvelle"]), f"the new cell at the allocation step: {rows[12]}")
+          (True, "hors", []), f"the new cell at the allocation step: {rows[12]}")
 
     before_last = [f"Nouvelle cellule \u00e0 {hexa(new)} hors de la liste : valeur 746, "
                    f"suivante {hexa(sixth)} (cellule 5), lien modifi\u00e9, \u00e9tait nullptr"]
