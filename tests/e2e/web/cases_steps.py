@@ -460,7 +460,7 @@ def chain_names(cells):
 # at the allocation, the new cell apart, with no index, out of the list; before the last step,
 # the cell at index 4 still links to the cell holding 6, and the new cell does too; after it,
 # the cell at index 4 links to the new cell, 746 at index 5. Précédent and Début draw the
-# earlier memory again.
+# earlier memory again; the view announces none of it, the player's sentence being said.
 @case("steps")
 def inserer_drawn_step_by_step(context):
     lines = source_lines()
@@ -493,6 +493,8 @@ def inserer_drawn_step_by_step(context):
                  sentence(5, after[5]) + ", nouvelle"]
     wait_equal(lambda: names(drawn(program))[5:7] + [len(drawn(program))], last_rows + [13],
                "the cells at index 4 and 5 after the last step, the new cell in the list")
+    equal(program.evaluate("document.querySelector('#memoire .annonce').textContent"), "",
+          "the view's announcement while stepping: the player's sentence alone is said")
     press(program, "precedent")
     wait_equal(lambda: (names(drawn(program))[5], names(drawn(program))[12:]),
                (sentence(4, [fourth, 5, sixth]), before_last), "the view after Précédent")
