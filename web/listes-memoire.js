@@ -648,8 +648,10 @@ var ListesMemoire = (function () {
               index: cell.index >= 0 ? String(cell.index) : '', at: hex(cell.address),
               value: String(cell.value), next: cell.next === undefined ? '?' : hex(cell.next),
               arrow: 0, marks: [['liberee', 'lib\u00e9r\u00e9e']],
+              pointers: pointed.get(cell.address),
               name: 'Cellule ' + hex(cell.address) + ' lib\u00e9r\u00e9e (valeur ' + cell.value +
-                    ')' + (cell.index >= 0 ? ', \u00e9tait la cellule ' + cell.index : '')};
+                    ')' + (cell.index >= 0 ? ', \u00e9tait la cellule ' + cell.index : '') +
+                    pointedBy(cell.address)};
     }
     var address = chain.addresses[slot];
     var link = chain.links[slot];

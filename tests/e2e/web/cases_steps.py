@@ -575,9 +575,10 @@ def modifier_releases_in_place(context):
     equal(fifth_row(len(trace["steps"])), freed, "the cell holding 5 at the last step")
 
 
-# The local pointers of a step, as the trace gives them (set here on Insérer's last two steps):
-# each named by an arrow at its cell and in the cell's name, Liste's row for a pointer to Liste,
-# none for nullptr; a step whose trace gives none draws none.
+# The local pointers of a step, as the trace gives them (set here on Insérer's last two steps,
+# and on Supprimer's delete q): each named by an arrow at its cell and in the cell's name,
+# Liste's row for a pointer to Liste, none for nullptr, the released cell's for a pointer to it;
+# a step whose trace gives none draws none.
 @case("steps")
 def local_pointers_drawn_at_their_cells(context):
     program = open_steps(context)
@@ -602,3 +603,14 @@ def local_pointers_drawn_at_their_cells(context):
     rows = go_to(program, trace, last - 1)
     equal([row for row in rows if row["pointers"] or row["pointed"]], [],
           "the rows named by pointers at a step whose trace gives none")
+
+    trace = act(program, "Supprimer", 3)
+    release = [step["kind"] for step in trace["steps"]].index("liberation")
+    program.evaluate("""(() => {
+        const step = ListesMemoire.program().listesTrace.last().steps[RELEASE];
+        step.pointers = [{name: "q", value: step.address}];
+    })()""".replace("RELEASE", str(release)))
+    rows = go_to(program, trace, release + 1)
+    equal([(row["name"].split(" (")[0], row["pointed"]) for row in rows if row["pointed"]],
+          [(f"Cellule {hexa(trace['steps'][release]['address'])} lib\u00e9r\u00e9e", "q")],
+          "q at the cell that delete q has just released")
