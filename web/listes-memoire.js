@@ -706,7 +706,7 @@ var ListesMemoire = (function () {
   function words(address, value, next, to) {
     var unwritten = blank.get(address) || [false, false];
     var classes = (unwritten[0] ? ' vide-valeur' : '') + (unwritten[1] ? ' vide-suivant' : '') +
-                  (String(value).length > 8 ? ' longue' : '') +
+                  (unwritten[0] && String(value).length > 8 ? ' longue' : '') +
                   (written && written.address === address ?
                        (written.field === 0 ? ' ecrit-valeur' : ' ecrit-suivant') : '');
     var said = ' (non \u00e9crite, laiss\u00e9e par l\u2019allocateur)';
