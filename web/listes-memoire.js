@@ -12,6 +12,15 @@
 // ones dashed, released cells in place, greyed) stay until the list changes again. Only the
 // rows in view are in the document: the list is a window onto the chain, of the chain's full
 // height, whose rows are made as it scrolls; the first row is Liste's.
+//
+// In step mode, once an action has been traced, the view draws the memory as it stood after the
+// player's current step (see step): the words that the action found, with the writes,
+// allocations and releases that the program's trace recorded up to that step, never the memory
+// as it stands now, nor a list made again here. A cell allocated and linked from no cell of the
+// chain is drawn apart, after it; a cell bypassed and not yet released stays in place, out of
+// the list; the fields of a new cell hold the allocator's leftovers until the program writes
+// them; the field that the step wrote is marked, and the functions' local pointers name their
+// cells. The player's sentence is said at each step: the view's announcement stays quiet.
 var ListesMemoire = (function () {
   'use strict';
   var ROW = 34;  // the height of a row, in pixels (listes.css)
@@ -45,6 +54,20 @@ var ListesMemoire = (function () {
   var slots = null;
   var slotOf = null;
   var changes = [];  // the rows that the last change marked, in order (0: Liste's)
+  // Step mode, once an action has been traced: {trace, at, found}, the player's step and the
+  // chain that the action found; else null.
+  var replay = null;
+  // Drawn from the replay: the new cells out of the chain, after it, each {address, value,
+  // next}; each new cell's fields not yet written ([Valeur, Suivant]); the field that the step
+  // wrote ({address: its cell, -1 for Liste, field: 0 Valeur, 1 Suivant, old}); the local
+  // pointers' names by the address that they hold; the row to bring into view.
+  var apart = [];
+  var blank = new Map();
+  var written = null;
+  var pointed = new Map();
+  var current = -1;
+  var indexOf = null;  // in the replay, each cell of the chain: its index
+  var placed = new Map();  // in the replay, each cell out of the chain: its row
   var toScroll = false;  // the first of them to be brought into view at the next drawing
   var moved = false;  // the window scrolled from the keyboard: its first row is announced
   var elements = null;
@@ -96,6 +119,13 @@ var ListesMemoire = (function () {
     slots = null;
     slotOf = null;
     changes = [];
+    apart = [];
+    blank = new Map();
+    written = null;
+    pointed = new Map();
+    current = -1;
+    indexOf = null;
+    placed = new Map();
   }
 
   // Reads the chain; from the record of what was allocated and released since the last
@@ -238,6 +268,151 @@ var ListesMemoire = (function () {
     toScroll = changes.length > 0;
   }
 
+  // The chain from liste through the words of each cell (words(address): [Valeur, Suivant], or
+  // none where no cell is), as listesMemory.read gives it, and each cell's index in it.
+  function walk(liste, words, size) {
+    var walked = {liste: liste, size: size, addresses: [], values: [], links: []};
+    var index = new Map();
+    for (var at = liste; at !== 0 && !index.has(at);) {
+      var cell = words(at);
+      if (!cell)
+        break;
+      index.set(at, walked.addresses.length);
+      walked.addresses.push(at);
+      walked.values.push(cell[0]);
+      walked.links.push(cell[1]);
+      at = cell[1];
+    }
+    return {chain: walked, index: index};
+  }
+
+  // The memory after the player's step, replayed: the trace's words as the action found them,
+  // then the events of its steps up to that one, in order; marked against the chain that the
+  // action found.
+  function replayed() {
+    var trace = replay.trace;
+    var layout = program.listesMemory.layout();
+    var before = trace.before;
+    var steps = trace.steps;
+    var at = Math.min(replay.at, steps.length - 1);
+    if (!replay.found)
+      replay.found = walk(before.liste, function (a) { return before.cells.get(a); }, layout.size);
+    var found = replay.found;
+    var changed = new Map();  // the words of each cell that the steps changed, null once released
+    var born = new Map();  // each cell allocated: whether each of its fields is still unwritten
+    var freed = new Map();  // each cell released: its words then
+    var liste = before.liste;
+    var words = function (cell) {
+      return changed.has(cell) ? changed.get(cell) : before.cells.get(cell);
+    };
+    // The cell whose field is at address.
+    var cellOf = function (address) {
+      var cell = address - layout.valeur;
+      return words(cell) || freed.has(cell) ? cell : address - layout.suivant;
+    };
+    forget();
+    for (var k = 0; k <= at; ++k) {
+      steps[k].events.forEach(function (event) {
+        var address = event[1];
+        if (event[0] === 'allocation') {
+          changed.set(address, event[2].slice());
+          born.set(address, [true, true]);
+          freed.delete(address);
+        } else if (event[0] === 'liberation') {
+          freed.set(address, words(address));
+          changed.set(address, null);
+        } else if (event[0] === 'ecriture' && address === layout.liste) {
+          if (k === at)
+            written = {address: -1, field: 1, old: liste};
+          liste = event[2];
+        } else if (event[0] === 'ecriture') {
+          var cell = cellOf(address);
+          var field = cell === address - layout.valeur ? 0 : 1;
+          var was = words(cell);
+          if (!was)
+            return;
+          var now = was.slice();
+          now[field] = event[2];
+          changed.set(cell, now);
+          if (born.has(cell))
+            born.get(cell)[field] = false;
+          if (k === at)
+            written = {address: cell, field: field, old: was[field]};
+        }
+      });
+    }
+    var walked = walk(liste, words, layout.size);
+    chain = walked.chain;
+    indexOf = walked.index;
+    blank = born;
+    // The cells of the chain that the action found and that are out of it now, released or
+    // not yet, in place; a cell allocated and released since, at the end; a new cell out of
+    // the chain, apart.
+    var gone = new Map();
+    found.chain.addresses.forEach(function (address, i) {
+      if (walked.index.has(address))
+        return;
+      var cell = freed.get(address) || words(address);
+      gone.set(address, i);
+      released.push({address: address, value: cell[0], next: cell[1], index: i,
+                     live: !freed.has(address)});
+    });
+    freed.forEach(function (cell, address) {
+      if (!found.index.has(address))
+        released.push({address: address, value: cell[0], next: cell[1], index: -1});
+    });
+    born.forEach(function (unwritten, address) {
+      if (walked.index.has(address))
+        fresh.set(address, walked.index.get(address));
+      else if (!freed.has(address))
+        apart.push({address: address, value: words(address)[0], next: words(address)[1]});
+    });
+    var relinkedAt = [];
+    if (written && written.address === -1) {
+      listeWas = written.old;
+    } else if (written && written.field === 1 && walked.index.has(written.address)) {
+      relinked.set(written.address, written.old);
+      relinkedAt.push(walked.index.get(written.address));
+    }
+    arrange(found.chain, gone, relinkedAt);
+    if (slots) {
+      slots.forEach(function (slot, s) {
+        if (slot < 0)
+          placed.set(released[-1 - slot].address, s + 1);
+      });
+    }
+    var first = count() - apart.length;
+    apart.forEach(function (cell, i) {
+      placed.set(cell.address, first + i);
+      changes.push(first + i);
+    });
+    var step = at >= 0 ? steps[at] : null;
+    ((step && step.pointers) || []).forEach(function (pointer) {
+      var key = pointer.value === layout.liste ? -1 : pointer.value;
+      if (pointer.value !== 0)
+        pointed.set(key, (pointed.get(key) || []).concat([pointer.name]));
+    });
+    // The row of the step's cell, brought into view: for a walk, the last cell that it read.
+    var seen = step && (step.kind === 'lecture' || step.kind === 'parcours') ?
+        step.events[step.events.length - 1][1] : undefined;
+    var target = !step ? undefined : written ? written.address :
+        step.kind === 'allocation' || step.kind === 'liberation' ? step.address :
+        seen === layout.liste ? -1 : seen !== undefined ? cellOf(seen) : undefined;
+    current = target === undefined ? -1 : rowOfCell(target);
+    toScroll = current >= 0;
+  }
+
+  // In the replay, the row of the cell at address (-1: Liste's), or -1 where none is.
+  function rowOfCell(address) {
+    if (address === -1)
+      return 0;
+    var i = indexOf.get(address);
+    if (i !== undefined)
+      return 1 + (slots ? slotOf[i] : i);
+    var r = placed.get(address);
+    return r === undefined ? -1 : r;
+  }
+
   // Whether two readings are the same chain: the same cells with the same links.
   function same(a, b) {
     if (a.liste !== b.liste || a.addresses.length !== b.addresses.length)
@@ -311,7 +486,7 @@ var ListesMemoire = (function () {
       element.textContent = text;
   }
 
-  function count() { return 1 + (slots ? slots.length : chain.addresses.length); }
+  function count() { return 1 + (slots ? slots.length : chain.addresses.length) + apart.length; }
 
   // The whole view. The window's scroll position and height are read before anything is
   // written, so that the refresh forces no layout of its own but to bring a change into view.
@@ -320,8 +495,12 @@ var ListesMemoire = (function () {
     var n = chain.addresses.length;
     var top = e.cellules.scrollTop;
     var height = e.cellules.clientHeight;
+    var steps = replay ? replay.trace.steps.length : 0;
     setText(e.resume, plural(n, 'cellule', 'cellules') + ', ' +
-                      plural(n * chain.size, 'octet', 'octets'));
+                      plural(n * chain.size, 'octet', 'octets') +
+                      (steps > 0 ? ', apr\u00e8s l\u2019\u00e9tape ' +
+                                   number(Math.min(replay.at, steps - 1) + 1) + ' sur ' +
+                                   number(steps) : ''));
     setText(e.perdu, dropped > 0 ? lost() : '');
     e.perdu.hidden = dropped === 0;
     var total = count() * ROW + 'px';
@@ -330,7 +509,7 @@ var ListesMemoire = (function () {
     top = Math.max(0, Math.min(top, count() * ROW - height));
     if (toScroll) {
       toScroll = false;
-      var row = changes[0] * ROW;
+      var row = (replay ? current : changes[0]) * ROW;
       if (row < top || row + ROW > top + height) {
         top = Math.max(0, Math.min(row - ROW, count() * ROW - height));
         e.cellules.scrollTop = top;
@@ -453,19 +632,26 @@ var ListesMemoire = (function () {
       return {key: 'liste', kind: 'variable', address: -1, index: '', at: 'Liste',
               value: '', next: hex(chain.liste), arrow: n > 0 ? rowOf(0) : 0,
               old: changed ? listeWas : undefined,
-              marks: changed ? [['modifiee', 'modifi\u00e9e']] : [],
+              marks: changed ? [['modifiee', 'modifi\u00e9e']] : [], pointers: pointed.get(-1),
               name: 'Liste : ' + hex(chain.liste) + (n > 0 ? ' (cellule 0)' : '') +
-                    (changed ? ', modifi\u00e9e, \u00e9tait ' + hex(listeWas) : '')};
+                    (changed ? ', modifi\u00e9e, \u00e9tait ' + hex(listeWas) : '') +
+                    pointedBy(-1)};
     }
+    if (r >= total - apart.length)
+      return unlinked(apart[r - total + apart.length], r, 'n', 'Nouvelle cellule \u00e0');
     var slot = slots ? slots[r - 1] : r - 1;
+    if (slot < 0 && released[-1 - slot].live)
+      return unlinked(released[-1 - slot], r, 'h', 'Cellule');
     if (slot < 0) {
       var cell = released[-1 - slot];
       return {key: 'x' + cell.address, kind: 'liberee', address: cell.address,
               index: cell.index >= 0 ? String(cell.index) : '', at: hex(cell.address),
               value: String(cell.value), next: cell.next === undefined ? '?' : hex(cell.next),
               arrow: 0, marks: [['liberee', 'lib\u00e9r\u00e9e']],
+              pointers: pointed.get(cell.address),
               name: 'Cellule ' + hex(cell.address) + ' lib\u00e9r\u00e9e (valeur ' + cell.value +
-                    ')' + (cell.index >= 0 ? ', \u00e9tait la cellule ' + cell.index : '')};
+                    ')' + (cell.index >= 0 ? ', \u00e9tait la cellule ' + cell.index : '') +
+                    pointedBy(cell.address)};
     }
     var address = chain.addresses[slot];
     var link = chain.links[slot];
@@ -475,14 +661,64 @@ var ListesMemoire = (function () {
     var was = relinked.get(address);
     if (was !== undefined)
       marks.push(['lien', 'lien modifi\u00e9']);
+    if (written && written.address === address && written.field === 0)
+      marks.push(['ecrite', 'valeur \u00e9crite']);
+    var fields = words(address, chain.values[slot], link, slot + 1 < n ? slot + 1 : undefined);
     return {key: address, kind: 'cellule', address: address, index: String(slot),
             at: hex(address), value: String(chain.values[slot]), next: hex(link),
             arrow: slot + 1 < n ? rowOf(slot + 1) - r : 0, old: was, marks: marks,
-            name: 'Cellule ' + slot + ' \u00e0 ' + hex(address) + ' : valeur ' +
-                  chain.values[slot] + ', suivante ' + hex(link) +
-                  (slot + 1 < n ? ' (cellule ' + (slot + 1) + ')' : '') +
+            pointers: pointed.get(address), classes: fields.classes,
+            name: 'Cellule ' + slot + ' \u00e0 ' + hex(address) + ' : ' + fields.text +
                   marks.map(function (mark) { return ', ' + mark[1]; }).join('') +
-                  (was !== undefined ? ', \u00e9tait ' + hex(was) : '')};
+                  (was !== undefined ? ', \u00e9tait ' + hex(was) : '') + pointedBy(address)};
+  }
+
+  // In the replay, what row r shows of a cell out of the chain: a new one (key 'n'), apart
+  // after it, or one of the chain that the action found (key 'h'), bypassed and not yet
+  // released, in place; «hors» where the index would be, a new one's box outlined as new. Its
+  // arrow goes where its Suivant points, up or down, when it is drawn.
+  function unlinked(cell, r, key, what) {
+    var marks = [];
+    var wrote = written && written.address === cell.address;
+    if (wrote)
+      marks.push(written.field === 0 ? ['ecrite', 'valeur \u00e9crite']
+                                     : ['lien', 'lien modifi\u00e9']);
+    var fields = words(cell.address, cell.value, cell.next, indexOf.get(cell.next));
+    var to = cell.next === 0 ? -1 : rowOfCell(cell.next);
+    return {key: key + cell.address, kind: key === 'n' ? 'cellule apart nouvelle' : 'cellule hors',
+            address: cell.address, index: 'hors', at: hex(cell.address),
+            value: String(cell.value),
+            next: hex(cell.next), arrow: to > 0 ? to - r : 0,
+            old: wrote && written.field === 1 ? written.old : undefined, marks: marks,
+            pointers: pointed.get(cell.address), classes: fields.classes,
+            name: what + ' ' + hex(cell.address) + ' hors de la liste : ' + fields.text +
+                  (cell.index >= 0 ? ', \u00e9tait la cellule ' + cell.index : '') +
+                  marks.map(function (mark) {
+                    return ', ' + mark[1];
+                  }).join('') +
+                  (wrote && written.field === 1 ? ', \u00e9tait ' + hex(written.old) : '') +
+                  pointedBy(cell.address)};
+  }
+
+  // A cell's two fields as said, «valeur 746, suivante 0x… (cellule 6)» (to: the index of the
+  // cell that it links to, if any), each one that the program has not written since it
+  // allocated the cell said so, and their classes.
+  function words(address, value, next, to) {
+    var unwritten = blank.get(address) || [false, false];
+    var classes = (unwritten[0] ? ' vide-valeur' : '') + (unwritten[1] ? ' vide-suivant' : '') +
+                  (unwritten[0] && String(value).length > 8 ? ' longue' : '') +
+                  (written && written.address === address ?
+                       (written.field === 0 ? ' ecrit-valeur' : ' ecrit-suivant') : '');
+    var said = ' (non \u00e9crite, laiss\u00e9e par l\u2019allocateur)';
+    return {classes: classes,
+            text: 'valeur ' + value + (unwritten[0] ? said : '') + ', suivante ' + hex(next) +
+                  (to !== undefined ? ' (cellule ' + to + ')' : '') + (unwritten[1] ? said : '')};
+  }
+
+  // «, pointée par p» for the local pointers that hold address, or nothing.
+  function pointedBy(address) {
+    var names = pointed.get(address);
+    return names ? ', point\u00e9e par ' + names.join(', ') : '';
   }
 
   // An empty row: the cell's index and address, its box of two fields, the arrows from its
@@ -501,13 +737,15 @@ var ListesMemoire = (function () {
     return {item: item, parts: parts, texts: [], at: null};
   }
 
-  // The class and size of an arrow going rows down from its row: straight to the next row,
-  // around the rows between, the null link's symbol, or none.
+  // The class and size of an arrow going rows down from its row (up, when rows is negative):
+  // straight to the next row, around the rows between, the null link's symbol, or none.
   function arrow(rows, isNull) {
     if (isNull)
       return ['fleche terre', ''];
     if (!rows)
       return ['fleche', ''];
+    if (rows < 0)
+      return ['fleche contour haut', String(-rows)];
     return rows === 1 ? ['fleche droite', ''] : ['fleche contour', String(rows)];
   }
 
@@ -523,11 +761,15 @@ var ListesMemoire = (function () {
               : oldRows - r === 1 ? ['ancienne droite' + (straight ? ' decale' : ''), '']
               : oldRows > r ? ['ancienne contour', String(oldRows - r)]
                             : ['ancienne', ''];
-    var marks = what.marks.map(function (mark) { return mark[1]; }).join(' ');
+    // The local pointers that hold the cell, each a tag with an arrow to the box.
+    var tags = what.marks.concat((what.pointers || []).map(function (name) {
+      return ['pointeur', '\u2190\u00a0' + name];
+    }));
+    var marks = tags.map(function (mark) { return mark[1]; }).join(' ');
     var texts = [what.index, what.at, what.value, what.next, main[0], main[1], old[0], old[1],
                  marks, what.kind + ' ' + what.marks.map(function (mark) {
                    return mark[0];
-                 }).join(' ')];
+                 }).join(' ') + (what.classes || '') + (tags.length > 1 ? ' serre' : '')];
     if (row.texts[0] !== texts[0])
       parts[0].textContent = texts[0];
     if (row.texts[1] !== texts[1])
@@ -547,7 +789,7 @@ var ListesMemoire = (function () {
     if (row.texts[7] !== texts[7])
       parts[6].style.setProperty('--rangs', texts[7]);
     if (row.texts[8] !== texts[8]) {
-      parts[7].replaceChildren.apply(parts[7], what.marks.map(function (mark) {
+      parts[7].replaceChildren.apply(parts[7], tags.map(function (mark) {
         var tag = document.createElement('span');
         tag.className = 'marque ' + mark[0];
         tag.textContent = mark[1];
@@ -667,7 +909,7 @@ var ListesMemoire = (function () {
     e.button.textContent = on ? 'Masquer la m\u00e9moire' : 'Afficher la m\u00e9moire';
     e.button.setAttribute('aria-expanded', String(on));
     if (on && program) {
-      read(chain !== null);
+      update(chain !== null);
       e.annonce.textContent = '';
       draw();
     }
@@ -678,6 +920,16 @@ var ListesMemoire = (function () {
     relayout(before);
   }
 
+  // Reads the chain (see read), or in step mode draws the player's step from its trace, which
+  // is said by the player: whether the list changed, to be announced.
+  function update(marks) {
+    if (!replay)
+      return read(marks);
+    program.listesMemory.take();
+    replayed();
+    return false;
+  }
+
   // Each refresh is timed in the page's performance timeline as "listes-memoire", which the
   // developer tools show and bench/web_memory reads.
   function refresh() {
@@ -686,7 +938,7 @@ var ListesMemoire = (function () {
       return;
     var start = performance.now();
     lastRead = start;
-    var changed = read(true);
+    var changed = update(true);
     // Announced once drawn: the drawing reads the window's place before it writes anything.
     draw();
     if (changed)
@@ -713,6 +965,7 @@ var ListesMemoire = (function () {
         return;
       program = module;
       chain = null;
+      replay = null;
       forget();
       // Shown with the program's form, once placed; not after a failure to start.
       requestAnimationFrame(function () {
@@ -766,6 +1019,19 @@ var ListesMemoire = (function () {
       ended(true);
     },
     place: placeView,
+    // Step mode: the player shows step at of trace (see trace.js), the memory after it drawn
+    // from the trace; a trace without steps, the memory that its action found.
+    step: function (trace, at) {
+      if (!program || !find())
+        return;
+      replay = {trace: trace, at: at,
+                found: replay && replay.trace === trace ? replay.found : null};
+      if (!shown())
+        return;
+      update(true);
+      draw();
+      setText(elements.annonce, '');
+    },
     // The running program, for the page's tests and tools to read its memory themselves.
     program: function () { return program; },
   };

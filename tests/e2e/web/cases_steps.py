@@ -4,8 +4,12 @@ program holds after it; its allocations and releases are those of the program's 
 record; the stores of Lier come in the order and at the lines of the source that was built,
 as a copy of the source with them swapped shows; Insérer reaches its new cell and its two
 links in order; the functions' local pointers at each step are those the program stored, from
-their store until their function returns, named in the step's sentence; the page fetches the
-files of the program it runs, and no other's. The player:
+their store until their function returns, named in the step's sentence; the memory's view
+draws each step, replayed from the trace: Insérer's new cell apart until it is linked, a new
+cell's fields holding the allocator's leftovers (read from the heap) until written, Modifier's
+released cell in place from delete q on, the local pointers at their cells, Précédent and
+Début drawing the earlier memory again; the page fetches the files of the program it runs,
+and no other's. The player:
 its button, its regions and controls as a screen reader finds them, its keys and buttons, the
 sentence and the marked line of each step, F6, and the button that turns step mode on and
 off."""
@@ -16,6 +20,7 @@ import re
 from common.shared_cases import HORS_LIMITE, VIDE
 from common.suite import case, check, equal
 from common.waits import wait_equal, wait_for
+from web.cases_memory import hexa, sentence
 from web.program import WebProgram
 
 STEPS = "listes.html?pas-a-pas"
@@ -604,3 +609,207 @@ def button_turns_step_mode_on_and_off(context):
              player(program)["button"] is not None, "the page without step mode again")
     equal((player(program)["pressed"], player(program)["shown"]), ("false", False),
           "the step button and the player once turned off")
+
+
+# The memory's view as drawn, row by row: each row's name, less the local pointers that it
+# names (their own case checks them), the word in its index's place, its marks, and its class.
+DRAWN = r"""
+(() => [...document.querySelectorAll("#memoire .cellules li")]
+    .sort((a, b) => a.getAttribute("aria-posinset") - b.getAttribute("aria-posinset"))
+    .map((li) => ({
+        name: li.getAttribute("aria-label").replace(/, point\u00e9e par .*$/, ""),
+        index: li.querySelector(".indice").textContent,
+        marks: [...li.querySelectorAll(".marque:not(.pointeur)")].map((m) => m.textContent),
+        pointers: [...li.querySelectorAll(".marque.pointeur")].map((m) => m.textContent),
+        pointed: (/, point\u00e9e par (.*)$/.exec(li.getAttribute("aria-label")) || [])[1] || "",
+        blank: ["vide-valeur", "vide-suivant"].filter((c) => li.classList.contains(c)),
+    })))()
+"""
+LEFT = " (non \u00e9crite, laiss\u00e9e par l\u2019allocateur)"
+
+
+def drawn(program):
+    return program.evaluate(DRAWN)
+
+
+def go_to(program, trace, k):
+    """The player brought to step k (from 1) of trace by its Début button and the → key; the
+    view's drawing of that step, once it is there."""
+    press(program, "debut")
+    program.key(*["Right"] * (k - 1))
+    wait_equal(lambda: player(program)["state"], f"\u00c9tape {k} sur {len(trace['steps'])}",
+               f"the player on step {k}")
+    summary = "document.querySelector('#memoire .resume').textContent"
+    wait_for(lambda: program.evaluate(summary).endswith(
+        f"\u00e9tape {k} sur {len(trace['steps'])}"), f"the view drawn at step {k}")
+    return drawn(program)
+
+
+def names(rows):
+    return [row["name"] for row in rows]
+
+
+def chain_names(cells):
+    """The rows that a screen reader hears of Liste and of each cell, unmarked."""
+    return ([f"Liste : {hexa(cells[0][0])} (cellule 0)"] +
+            [sentence(i, cell) for i, cell in enumerate(cells)])
+
+
+# Insérer on 1..11, drawn step by step: from the first step, the memory that the action found;
+# at the allocation, the new cell apart, with no index, out of the list; before the last step,
+# the cell at index 4 still links to the cell holding 6, and the new cell does too; after it,
+# the cell at index 4 links to the new cell, 746 at index 5. Précédent and Début draw the
+# earlier memory again; the view announces none of it, the player's sentence being said.
+@case("steps")
+def inserer_drawn_step_by_step(context):
+    lines = source_lines()
+    program = open_steps(context)
+    act(program, "Ajouter", 1)
+    found = program.evaluate(MEMORY)["cells"]
+    trace = act(program, "Ins\u00e9rer", 2)
+    after = program.evaluate(MEMORY)["cells"]
+    fourth, new, sixth = after[4][0], after[5][0], after[6][0]
+    last = len(trace["steps"])
+    allocation = [(step["kind"], step["line"]) for step in trace["steps"]].index(
+        ("allocation", line_of(lines, "Lier(L, i, new TCellule{x, nullptr});"))) + 1
+
+    rows = go_to(program, trace, 1)
+    equal((names(rows), [row["marks"] for row in rows]), (chain_names(found), [[]] * 12),
+          "the view at the first step: the memory that Insérer found, unmarked")
+    rows = go_to(program, trace, allocation)
+    equal(names(rows)[:12], chain_names(found), "the chain at the allocation step")
+    equal((rows[12]["name"].startswith(f"Nouvelle cellule \u00e0 {hexa(new)} hors de la liste "
+                                       ": valeur "), rows[12]["index"], rows[12]["marks"]),
+          (True, "hors", []), f"the new cell at the allocation step: {rows[12]}")
+
+    before_last = [f"Nouvelle cellule \u00e0 {hexa(new)} hors de la liste : valeur 746, "
+                   f"suivante {hexa(sixth)} (cellule 5), lien modifi\u00e9, \u00e9tait nullptr"]
+    rows = go_to(program, trace, last - 1)
+    equal((names(rows)[5], names(rows)[12:]), (sentence(4, [fourth, 5, sixth]), before_last),
+          "the cell at index 4 and the new cell at the step before the last")
+    press(program, "fin")
+    last_rows = [sentence(4, after[4]) + f", lien modifi\u00e9, \u00e9tait {hexa(sixth)}",
+                 sentence(5, after[5]) + ", nouvelle"]
+    wait_equal(lambda: names(drawn(program))[5:7] + [len(drawn(program))], last_rows + [13],
+               "the cells at index 4 and 5 after the last step, the new cell in the list")
+    equal(program.evaluate("document.querySelector('#memoire .annonce').textContent"), "",
+          "the view's announcement while stepping: the player's sentence alone is said")
+    press(program, "precedent")
+    wait_equal(lambda: (names(drawn(program))[5], names(drawn(program))[12:]),
+               (sentence(4, [fourth, 5, sixth]), before_last), "the view after Précédent")
+    press(program, "debut")
+    wait_equal(lambda: names(drawn(program)), chain_names(found), "the view after Début")
+
+
+# What the program's memory holds at an address, as the case reads it from the heap: the two
+# words of a cell there, [Valeur, Suivant].
+WORDS = r"""
+(() => {
+    const program = ListesMemoire.program();
+    const at = program._listes_memory_layout() >> 2;
+    const [valeur, suivant] = [program.HEAPU32[at + 1], program.HEAPU32[at + 2]];
+    return [program.HEAP32[(ADDRESS + valeur) >> 2], program.HEAPU32[(ADDRESS + suivant) >> 2]];
+})()
+"""
+
+
+# Supprimer, then Ajouter, whose first new cell is the block that Supprimer released: at its
+# allocation, its fields hold what the released block held as the case read it from the heap
+# after Supprimer (the allocator's own words, which no model of the list knows), each marked
+# as not yet written; at the next step, its Valeur written and its Suivant still not.
+@case("steps")
+def new_cell_holds_the_allocators_leftovers(context):
+    program = open_steps(context)
+    act(program, "Ajouter", 1)
+    removed = act(program, "Supprimer", 2)
+    released = [step["address"] for step in removed["steps"] if step["kind"] == "liberation"]
+    left = program.evaluate(WORDS.replace("ADDRESS", str(released[0])))
+    trace = act(program, "Ajouter", 3)
+    kinds = [step["kind"] for step in trace["steps"]]
+    allocation = kinds.index("allocation")
+    equal(trace["steps"][allocation]["address"], released[0],
+          "the block of Ajouter's first new cell: the one that Supprimer released")
+    check(left != [7, 0] and left[0] not in range(1, 12),
+          f"the released block's words, read after Supprimer, are not the list's: {left}")
+    rows = go_to(program, trace, allocation + 1)
+    equal((rows[-1]["name"], rows[-1]["blank"]),
+          (f"Nouvelle cellule \u00e0 {hexa(released[0])} hors de la liste : valeur {left[0]}"
+           f"{LEFT}, suivante {hexa(left[1])}{LEFT}", ["vide-valeur", "vide-suivant"]),
+          "the new cell at its allocation: the released block's words, not yet written")
+    program.key("Right")
+    wait_equal(lambda: (drawn(program)[-1]["name"], drawn(program)[-1]["blank"]),
+               (f"Nouvelle cellule \u00e0 {hexa(released[0])} hors de la liste : valeur 1, "
+                f"suivante {hexa(left[1])}{LEFT}, valeur \u00e9crite", ["vide-suivant"]),
+               "the new cell once its Valeur is written")
+
+
+# Modifier on 1..11: the cell holding 5, bypassed by Delier, stays in place out of the list
+# until delete q; from that step on it is drawn in place, «libérée», right after the cell at
+# index 3, and not before.
+@case("steps")
+def modifier_releases_in_place(context):
+    lines = source_lines()
+    program = open_steps(context)
+    act(program, "Ajouter", 1)
+    found = program.evaluate(MEMORY)["cells"]
+    trace = act(program, "Modifier", 2)
+    q, sixth = found[4][0], found[5][0]
+    release = [(step["kind"], step["line"]) for step in trace["steps"]].index(
+        ("liberation", line_of(lines, "delete q;"))) + 1
+    freed = {"name": f"Cellule {hexa(q)} lib\u00e9r\u00e9e (valeur 5), \u00e9tait la cellule 4",
+             "index": "4", "marks": ["lib\u00e9r\u00e9e"]}
+
+    def fifth_row(k):
+        row = go_to(program, trace, k)[5]
+        return {key: row[key] for key in ("name", "index", "marks")}
+
+    equal(fifth_row(release - 1),
+          {"name": f"Cellule {hexa(q)} hors de la liste : valeur 5, suivante {hexa(sixth)} "
+                   f"(cellule 4), \u00e9tait la cellule 4", "index": "hors", "marks": []},
+          "the cell holding 5 at the step before delete q: bypassed, not yet released")
+    check(all("lib\u00e9r\u00e9e" not in row["marks"]
+              for k in range(1, release) for row in go_to(program, trace, k)),
+          "no cell released before the step of delete q")
+    equal(fifth_row(release), freed, "the cell holding 5 at the step of delete q")
+    equal(fifth_row(len(trace["steps"])), freed, "the cell holding 5 at the last step")
+
+
+# The local pointers of a step, as the trace gives them (set here on Insérer's last two steps,
+# and on Supprimer's delete q): each named by an arrow at its cell and in the cell's name,
+# Liste's row for a pointer to Liste, none for nullptr, the released cell's for a pointer to it;
+# a step whose trace gives none draws none.
+@case("steps")
+def local_pointers_drawn_at_their_cells(context):
+    program = open_steps(context)
+    act(program, "Ajouter", 1)
+    trace = act(program, "Ins\u00e9rer", 2)
+    memory = program.evaluate(MEMORY)
+    fourth, new = memory["cells"][4][0], memory["cells"][5][0]
+    program.evaluate("""(() => {
+        const steps = ListesMemoire.program().listesTrace.last().steps;
+        steps[steps.length - 1].pointers = [{name: "L", value: LISTE}, {name: "p", value: FOURTH},
+                                            {name: "q", value: 0}, {name: "nouvelle", value: NEW}];
+        delete steps[steps.length - 2].pointers;
+    })()""".replace("LISTE", str(memory["liste"])).replace("FOURTH", str(fourth))
+        .replace("NEW", str(new)))
+    last = len(trace["steps"])
+    rows = go_to(program, trace, last)
+    equal([(row["pointed"], row["pointers"]) for row in rows if row["pointers"]],
+          [(name, ["\u2190\u00a0" + name]) for name in ["L", "p", "nouvelle"]],
+          "the pointers at the last step: L at Liste, p at index 4, nouvelle at index 5")
+    equal([row["pointed"] for row in rows][:7], ["L", "", "", "", "", "p", "nouvelle"],
+          "the rows that the pointers name")
+    rows = go_to(program, trace, last - 1)
+    equal([row for row in rows if row["pointers"] or row["pointed"]], [],
+          "the rows named by pointers at a step whose trace gives none")
+
+    trace = act(program, "Supprimer", 3)
+    release = [step["kind"] for step in trace["steps"]].index("liberation")
+    program.evaluate("""(() => {
+        const step = ListesMemoire.program().listesTrace.last().steps[RELEASE];
+        step.pointers = [{name: "q", value: step.address}];
+    })()""".replace("RELEASE", str(release)))
+    rows = go_to(program, trace, release + 1)
+    equal([(row["name"].split(" (")[0], row["pointed"]) for row in rows if row["pointed"]],
+          [(f"Cellule {hexa(trace['steps'][release]['address'])} lib\u00e9r\u00e9e", "q")],
+          "q at the cell that delete q has just released")
