@@ -35,13 +35,16 @@ class ListModel:
     def ask(self, *request):
         """Gives the words of the answer after "ok", or raises Refused with the refusal."""
         line = " ".join(str(word) for word in request)
-        what = f"the list's model ({' '.join(self.command)}) to answer {line!r}"
+        model = f"the list's model ({' '.join(self.command)})"
         try:
             self.process.stdin.write(line.encode() + b"\n")
             self.process.stdin.flush()
             data = read_until(self.process.stdout.fileno(), lambda data: b"\n" in data,
-                              what, ANSWER_DEADLINE, self.unread)
-        except (BrokenPipeError, Ended, Timeout) as error:
+                              f"{model} to answer {line!r}", ANSWER_DEADLINE, self.unread)
+        except (BrokenPipeError, Ended) as error:
+            raise AssertionError(f"{model} ended before it answered {line!r} ({error}; its "
+                                 f"exit code: {self.process.poll()})") from None
+        except Timeout as error:
             raise AssertionError(f"{error} (its exit code: {self.process.poll()})") from None
         answer, _, self.unread = data.partition(b"\n")
         words = answer.decode().rstrip("\r").split(" ")
