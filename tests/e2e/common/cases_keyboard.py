@@ -5,9 +5,12 @@ cases with register_keyboard. Keys are named as xdotool names them.
 
 The cases follow src/Unit1.ui: the controls are found by their place in its tab order and by
 what the storm's model says their handlers do, and what each step should leave (the focus,
-the edit box, an error box) comes from that model."""
+the edit box, an error box) comes from that model, over the list's model."""
+
+import functools
 
 from common.cases_storm import SHOWS_THE_LIST, TAB_ORDER, Model
+from common.list_model import ListModel
 from common.program import CAPTION
 from common.suite import case, equal
 from common.waits import wait_equal
@@ -16,11 +19,19 @@ ENTER_KEYS = [("Enter", "Return"), ("keypad Enter", "KP_Enter")]
 CLOSING_KEYS = ("Return", "KP_Enter", "space", "Escape")
 
 FIRST, SECOND, LAST = TAB_ORDER[0], TAB_ORDER[1], TAB_ORDER[-1]
-# The first button, in tab order, that refuses on the empty list, and the Tabs that reach it.
-REFUSING = next(caption for caption in TAB_ORDER
-                if caption is not None and Model().press(caption) is not None)
-TABS_TO_REFUSING = ["Tab"] * TAB_ORDER.index(REFUSING)
-REFUSAL = Model().press(REFUSING)  # the text of its error box
+
+
+@functools.cache
+def refusing(model_command):
+    """The first button, in tab order, that refuses on the empty list, the text of its error
+    box and the Tabs that reach it, from the list's model of that command (a tuple)."""
+    for caption in TAB_ORDER:
+        if caption is not None:
+            with ListModel(model_command) as list_model:
+                refusal = Model(list_model).press(caption)
+            if refusal is not None:
+                return caption, refusal, ["Tab"] * TAB_ORDER.index(caption)
+    raise AssertionError("no button refuses on the empty list")
 
 
 def name(caption):
@@ -32,9 +43,9 @@ class Walk:
     checked against the model. An error box that a step brings stays up until the next step,
     which closes it: a closing key (which presses nothing), or OK."""
 
-    def __init__(self, program):
+    def __init__(self, program, list_model):
         self.program = program
-        self.model = Model()
+        self.model = Model(list_model)
         self.error = None  # the text of the error box that is up
         self.check()
 
@@ -103,8 +114,9 @@ def ok(walk):
     walk.ok()
 
 
-def rows():
+def rows(options):
     """(label, steps) for each case of the table."""
+    refused, _, tabs_to_refused = refusing(tuple(options.model or ()))
     table = []
     for label, key in ENTER_KEYS:
         table += [
@@ -113,11 +125,11 @@ def rows():
             (f"{label} on {name(LAST)}, reached by Shift+Tab", [press("shift+Tab", key)]),
             # The list at the end shows whether the key pressed the button once more.
             (f"{label} on {name(FIRST)}, clicked", [click(FIRST), press(key)]),
-            (f"{label} on {REFUSING}, once its error box is closed with OK",
-             [click(REFUSING), ok, press(key)]),
+            (f"{label} on {refused}, once its error box is closed with OK",
+             [click(refused), ok, press(key)]),
             # The key that closes the box does not press the button again.
-            (f"{label} on {REFUSING}, once its error box is closed with {label}",
-             [press(*TABS_TO_REFUSING, key, key, key)]),
+            (f"{label} on {refused}, once its error box is closed with {label}",
+             [press(*tabs_to_refused, key, key, key)]),
             # No button is pressed: the list at the end shows that none was.
             (f"{label} in the edit box",
              [click(None), type_text("abc"), press(key), type_text("z")]),
@@ -132,7 +144,7 @@ def rows():
 
 
 def keyboard(context, steps):
-    walk = Walk(context.start())
+    walk = Walk(context.start(), context.list_model())
     for step in steps:
         step(walk)
     walk.end()
@@ -142,7 +154,7 @@ def space_and_enter_round_the_tab_order(context):
     """Round the tab order with Tab, then back with Shift+Tab, pressing each button on the
     way with Space, Enter and keypad Enter in turn, and closing each error box with Enter; in
     the edit box, End, Enter and Escape press nothing, and a letter typed goes to its end."""
-    walk = Walk(context.start())
+    walk = Walk(context.start(), context.list_model())
     keys = ["space", "Return", "KP_Enter"]
     for move in ["Tab"] * len(TAB_ORDER) + ["shift+Tab"] * len(TAB_ORDER):
         if walk.model.focus is None:
@@ -160,5 +172,5 @@ def space_and_enter_round_the_tab_order(context):
 
 def register_keyboard(group="actions"):
     """Registers the table's cases and the round of the tab order in group."""
-    case(group, rows())(keyboard)
+    case(group, rows)(keyboard)
     case(group)(space_and_enter_round_the_tab_order)

@@ -1,6 +1,7 @@
 """A storm of clicks and keys on the real window, seeded and bounded, against a model of the
-list, the focus and the edit box; the same on every system. Importing this module registers
-the storm group.
+window (the focus, the edit box, the operations of the list that each button makes) over the
+tests' model of the list (common.list_model); the same on every system. Importing this module
+registers the storm group.
 
 One storm for each of a few fixed seeds, so that every run makes the same events. To explore,
 every runner takes --storm SEED[,EVENTS]: the one seed to use instead, or "new" for a fresh
@@ -26,60 +27,30 @@ SEEDS = (14, 53, 55)
 
 
 class Model:
-    """What the window should hold after each event: the list, the control that has the focus
-    (a button by its caption, the edit box as None) and the edit box's text."""
+    """What the window should hold after each event: the list, as the list's model holds it (a
+    ListModel), the control that has the focus (a button by its caption, the edit box as None)
+    and the edit box's text."""
 
-    def __init__(self):
-        self.values = []
+    def __init__(self, list_model):
+        self.list = list_model
         self.focus = TAB_ORDER[0]
         self.edit = ""
 
     def text(self):
-        return shown(*self.values)
-
-    # What the handlers do, each a step of ACTIONS: the error box's text, or None.
-
-    def at(self, index):
-        """Refuses an index that the list does not hold."""
-        if not self.values:
-            return VIDE
-        return HORS_LIMITE if index >= len(self.values) else None
-
-    def add_front(self, values):
-        self.values[:0] = values
-        self.edit = shown(*values)
-
-    def delete(self, index):
-        refused = self.at(index)
-        if refused is None:
-            del self.values[index]
-        return refused
-
-    def show(self):
-        self.edit = self.text()
-
-    def replace_last(self, old, new):
-        if not self.values:
-            return VIDE
-        if old not in self.values:
-            return HORS_LIMITE
-        self.values[len(self.values) - 1 - self.values[::-1].index(old)] = new
-        return None
-
-    def insert(self, index, value):
-        if index > len(self.values):
-            return HORS_LIMITE
-        self.values.insert(index, value)
-        return None
+        return shown(*self.list.values())
 
     # The person's side.
 
     def press(self, caption):
         """Applies the handler of a button; gives the error box's text, or None."""
         handler = LAYOUT.handler(caption)
-        if handler not in ACTIONS:
+        if handler not in HANDLERS:
             raise AssertionError(f"the model knows no handler {handler!r} (of {caption!r})")
-        return ACTIONS[handler](self)
+        refusal = HANDLERS[handler](self)
+        if refusal is not None and refusal not in ERROR_BOX:
+            raise AssertionError(f"{caption}: the list's model refused with {refusal!r}, "
+                                 "which no error box says")
+        return ERROR_BOX.get(refusal)
 
     def tab(self, backwards=False):
         step = -1 if backwards else 1
@@ -104,15 +75,33 @@ class Model:
             self.edit += text
 
 
-# What each button does to the model, by the name of its handler in the .ui: one row a button.
-ACTIONS = {
-    "BtnAjoutClick": lambda model: model.add_front(range(1, 12)),
-    "BtnSupprimerClick": lambda model: model.delete(6),
-    "BtnVoirClick": lambda model: model.show(),
-    "BtnModifierClick": lambda model: model.replace_last(5, 25),
-    "BtnAccesClick": lambda model: model.at(4),
-    "BtnInsererClick": lambda model: model.insert(5, 746),
+# What each button's handler does, by its name in the .ui, as src/Unit1.cpp writes it: the
+# operations of the list with their fixed arguments, and the edit box's text. Each gives the
+# list's refusal, or None.
+
+def add_eleven(model):
+    model.edit = ""
+    for index in range(11):
+        if (refusal := model.list.do("Inserer", index, index + 1)) is not None:
+            return refusal
+        model.edit += shown(index + 1)
+    return None
+
+
+def show(model):
+    model.edit = model.text()
+
+
+HANDLERS = {
+    "BtnAjoutClick": add_eleven,
+    "BtnSupprimerClick": lambda model: model.list.do("Supprimer", 6),
+    "BtnVoirClick": show,
+    "BtnModifierClick": lambda model: model.list.do("Modifier", 5),
+    "BtnAccesClick": lambda model: model.list.do("Acces", 4),
+    "BtnInsererClick": lambda model: model.list.do("Inserer", 5, 746),
 }
+# The error box's text for each refusal of the list.
+ERROR_BOX = {"La liste est vide": VIDE, "Indice hors limite": HORS_LIMITE}
 # The button that shows the whole list.
 SHOWS_THE_LIST = next(control.caption for control in LAYOUT.controls
                       if control.handler == "BtnVoirClick")
@@ -130,7 +119,7 @@ def seeds(options):
 def click_storm(context, seed, events):
     print(f"      storm: {events} events, seed {seed}", flush=True)
     rng = random.Random(seed)
-    model = Model()
+    model = Model(context.list_model())
     program = context.start()
     wait_equal(program.focused, model.focus or "", "the focus at start")
 
@@ -180,4 +169,5 @@ def click_storm(context, seed, events):
     program.click(SHOWS_THE_LIST)
     wait_equal(program.edit_text, model.text(),
                f"the whole list shown by {SHOWS_THE_LIST}, seed {seed}")
-    print(f"      storm: {len(model.values)} values at the end, {program.memory()}", flush=True)
+    print(f"      storm: {len(model.list.values())} values at the end, {program.memory()}",
+          flush=True)

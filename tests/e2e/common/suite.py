@@ -9,6 +9,8 @@ import sys
 import tempfile
 import traceback
 
+from common.list_model import ListModel
+
 GROUPS = {}
 
 
@@ -39,7 +41,7 @@ def selected(options):
 
 class Context:
     """What a case gets: the session, the program's path (or address), a folder of its own,
-    and the programs it starts, ended afterwards."""
+    and the programs it starts (the list's model among them), ended afterwards."""
 
     def __init__(self, session, program_path, workdir, options=None):
         self.session = session
@@ -68,24 +70,40 @@ class Context:
         self.programs.append(program)
         return program
 
+    def list_model(self):
+        """A fresh model of the list (common.list_model), ended with the case."""
+        model = ListModel(self.options.model if self.options else None)
+        self.programs.append(model)
+        return model
+
     def stdout(self):
         with open(self.stdout_path, "rb") as file:
             return file.read()
 
     def end(self):
+        """Ends every program started, each even when another fails to end."""
+        errors = []
         for program in self.programs:
-            program.close()
+            try:
+                program.close()
+            except Exception as error:
+                errors.append(error)
+        if errors:
+            raise errors[0]
 
 
 def command_line(description, paths):
     """Reads a runner's command line: the options named in paths and --artifacts, each a path
-    made absolute; -k TEXT (only the cases whose name holds it); the storm's seed and length;
-    then the groups. From then on, a run stopped from outside (CTest's timeout) still ends
-    what it started."""
+    made absolute; the words of the command of the list's model (--model); -k TEXT (only the
+    cases whose name holds it); the storm's seed and length; then the groups. From then on, a
+    run stopped from outside (CTest's timeout) still ends what it started."""
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
     parser = argparse.ArgumentParser(description=description.split("\n\n")[0])
     for name in (*paths, "artifacts"):
         parser.add_argument("--" + name.replace("_", "-"), required=True)
+    parser.add_argument("--model", metavar="WORD", action="append",
+                        help="a word of the command line of the list's model, list_model, "
+                             "one --model each (CTest gives them)")
     parser.add_argument("-k", dest="name_filter", default="",
                         help="only the cases whose name holds this text")
     parser.add_argument("--storm", metavar="SEED[,EVENTS]", type=storm_option,

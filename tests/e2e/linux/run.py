@@ -1,8 +1,8 @@
 """End-to-end cases of the Linux program: the built program in a real X session, driven with
 the mouse and the keyboard and read back through the accessibility interface.
 
-    python3 -m linux.run --program build/listes --artifacts DIR GROUP [GROUP...] [-k TEXT]
-                         [--storm SEED[,EVENTS]]
+    python3 -m linux.run --program build/listes --model=build/tests/list_model
+                         --artifacts DIR GROUP [GROUP...] [-k TEXT] [--storm SEED[,EVENTS]]
 
 Each case starts the program afresh. A failing case leaves a screenshot of the screen and the
 program's standard error in the artifacts folder and names them in its message.

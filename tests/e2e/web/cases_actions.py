@@ -2,8 +2,7 @@
 modal and how it closes, what the user types into the edit box, the keyboard, and an edit box
 past 32,767 characters."""
 
-from common.cases_keyboard import (REFUSAL, REFUSING, TAB_ORDER, TABS_TO_REFUSING,
-                                   register_keyboard)
+from common.cases_keyboard import TAB_ORDER, refusing, register_keyboard
 from common.shared_cases import (BEHIND_THE_BOX, edit_box_past_32767_characters,
                                  register_actions)
 from common.suite import case, equal
@@ -41,16 +40,17 @@ def escape(program):
     ("opened by Space, closed by Escape", "space", escape),
 ])
 def error_box_closes_and_focus_returns(context, opening_key, close):
+    caption, refusal, tabs = refusing(tuple(context.options.model or ()))
     program = context.start()
-    program.key(*TABS_TO_REFUSING)
-    wait_equal(program.focused, REFUSING, "the control focused after Tab")
+    program.key(*tabs)
+    wait_equal(program.focused, caption, "the control focused after Tab")
     program.key(opening_key)
-    program.check_error_box(REFUSAL)
+    program.check_error_box(refusal)
     close(program)
     program.wait_error_box_gone()
-    equal(program.focused(), REFUSING, "the control focused once the box has gone")
+    equal(program.focused(), caption, "the control focused once the box has gone")
     program.key("Tab")
-    after = TAB_ORDER[(TAB_ORDER.index(REFUSING) + 1) % len(TAB_ORDER)]
+    after = TAB_ORDER[(TAB_ORDER.index(caption) + 1) % len(TAB_ORDER)]
     wait_equal(program.focused, "" if after is None else after,
                "the control focused after one more Tab")
     equal(program.box(), None, "an error box after Tab")

@@ -1,8 +1,9 @@
 """End-to-end cases of the web version: listes.html of a built page folder in headless
 Chromium, driven with the DevTools protocol's mouse and keyboard and read back from the DOM.
 
-    python3 -m web.run --page-dir build-web --artifacts DIR GROUP [GROUP...] [-k TEXT]
-                       [--storm SEED[,EVENTS]]
+    python3 -m web.run --page-dir build-web --model=node --model=--no-experimental-fetch
+                       --model=build-web/tests/list_model.js
+                       --artifacts DIR GROUP [GROUP...] [-k TEXT] [--storm SEED[,EVENTS]]
 
 One Chromium serves the whole run; each case opens the page afresh in a tab of its own. A
 failing case leaves a screenshot of the page, and what the page wrote to its console other

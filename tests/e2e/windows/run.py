@@ -4,6 +4,8 @@ listes_driver.exe.
 
     python3 -m windows.run --program build-win/listes.exe
                            --driver build-win/.../listes_driver.exe --prefix build-win/wineprefix
+                           --model=tests/e2e/windows/wine-run --model=build-win/wineprefix
+                           --model=build-win/tests/list_model.exe
                            --artifacts DIR GROUP [GROUP...] [-k TEXT] [--storm SEED[,EVENTS]]
 
 The prefix must have been made (tests/e2e/windows/wine-run PREFIX --setup; CTest's fixture
