@@ -11,7 +11,8 @@ its performance timeline: the reading of the memory and the rows made), against 
 the goal) with the view hidden and shown, and prints the two run times and their ratio, against
 the goal of at most 1.2; with --pairs N, N such pairs in turn, every other one shown first, and
 the median of their ratios, since one storm's time varies by a fifth from run to run on the same
-machine. Prints, does not check; ./test does not run this.
+machine; the storm asks the tests' model of the list, the build folder's tests/list_model.js
+under Node.js. Prints, does not check; ./test does not run this.
 """
 
 import argparse
@@ -20,6 +21,7 @@ import statistics
 import sys
 import tempfile
 import time
+from types import SimpleNamespace
 
 from common.cases_storm import SEEDS, click_storm
 from common.suite import Context
@@ -67,8 +69,10 @@ class HiddenSession(WebSession):
 
 def storm(session_type, page_dir, events):
     """Seconds that the storm of events takes on the page in a session of session_type."""
+    model = ["node", "--no-experimental-fetch", os.path.join(page_dir, "tests", "list_model.js")]
     with session_type(page_dir) as session:
-        context = Context(session, session.url(PAGE), tempfile.mkdtemp(dir=session.home))
+        context = Context(session, session.url(PAGE), tempfile.mkdtemp(dir=session.home),
+                          SimpleNamespace(model=model))
         try:
             start = time.monotonic()
             click_storm(context, SEEDS[0], events)
