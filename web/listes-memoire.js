@@ -54,8 +54,8 @@ var ListesMemoire = (function () {
   var slots = null;
   var slotOf = null;
   var changes = [];  // the rows that the last change marked, in order (0: Liste's)
-  // Step mode, once an action has been traced: {trace, at, found}, the player's step and the
-  // chain that the action found; else null.
+  // Step mode, once an action has been traced: {trace, at, read, found}, the player's step, the
+  // read shown in an opened walk (else -1) and the chain that the action found; else null.
   var replay = null;
   // Drawn from the replay: the new cells out of the chain, after it, each {address, value,
   // next}; each new cell's fields not yet written ([Valeur, Suivant]); the field that the step
@@ -64,6 +64,7 @@ var ListesMemoire = (function () {
   var apart = [];
   var blank = new Map();
   var written = null;
+  var looked = null;  // in an opened walk, the field of the read shown: {address, field}
   var pointed = new Map();
   var current = -1;
   var indexOf = null;  // in the replay, each cell of the chain: its index
@@ -122,6 +123,7 @@ var ListesMemoire = (function () {
     apart = [];
     blank = new Map();
     written = null;
+    looked = null;
     pointed = new Map();
     current = -1;
     indexOf = null;
@@ -387,19 +389,55 @@ var ListesMemoire = (function () {
       changes.push(first + i);
     });
     var step = at >= 0 ? steps[at] : null;
-    ((step && step.pointers) || []).forEach(function (pointer) {
-      var key = pointer.value === layout.liste ? -1 : pointer.value;
-      if (pointer.value !== 0)
-        pointed.set(key, (pointed.get(key) || []).concat([pointer.name]));
-    });
-    // The row of the step's cell, brought into view: for a walk, the last cell that it read.
-    var seen = step && (step.kind === 'lecture' || step.kind === 'parcours') ?
+    // In an opened walk, the read shown: its cell's field marked, and the pointers at that read.
+    var reading = step && step.kind === 'parcours' && replay.read >= 0 ?
+        step.read(Math.min(replay.read, step.events.length - 1)) : null;
+    point(reading ? reading.pointers : step && step.pointers, layout);
+    if (reading) {
+      var cellRead = reading.field === 'Liste' ? -1 : cellOf(reading.address);
+      looked = {address: cellRead, field: cellRead === reading.address - layout.valeur &&
+                                        reading.field === 'Valeur' ? 0 : 1};
+    }
+    // The row of the step's cell, brought into view: for a walk, the last cell that it read,
+    // or the read shown.
+    var seen = reading ? reading.address :
+        step && (step.kind === 'lecture' || step.kind === 'parcours') ?
         step.events[step.events.length - 1][1] : undefined;
     var target = !step ? undefined : written ? written.address :
         step.kind === 'allocation' || step.kind === 'liberation' ? step.address :
         seen === layout.liste ? -1 : seen !== undefined ? cellOf(seen) : undefined;
     current = target === undefined ? -1 : rowOfCell(target);
     toScroll = current >= 0;
+  }
+
+  // The pointers of the calls under way ({name, value, function}), each at its cell (Liste's row,
+  // -1, for one to Liste; none for nullptr): a name that two calls or more hold is given with
+  // the functions of those that hold it at that cell, one tag for them all.
+  function point(pointers, layout) {
+    var holders = new Map();
+    (pointers || []).forEach(function (pointer) {
+      holders.set(pointer.name, (holders.get(pointer.name) || 0) + 1);
+    });
+    (pointers || []).forEach(function (pointer) {
+      if (pointer.value === 0)
+        return;
+      var key = pointer.value === layout.liste ? -1 : pointer.value;
+      var names = pointed.get(key) || [];
+      var same = names.find(function (named) { return named.name === pointer.name; });
+      if (!same) {
+        same = {name: pointer.name, functions: []};
+        names.push(same);
+        pointed.set(key, names);
+      }
+      if (holders.get(pointer.name) > 1 && same.functions.indexOf(pointer.function) < 0)
+        same.functions.push(pointer.function);
+    });
+  }
+
+  // «nouvelle», or «nouvelle (Modifier, Lier)» for a name that several calls hold.
+  function pointerName(named) {
+    return named.name + (named.functions.length > 0 ? ' (' + named.functions.join(', ') + ')'
+                                                    : '');
   }
 
   // In the replay, the row of the cell at address (-1: Liste's), or -1 where none is.
@@ -498,9 +536,7 @@ var ListesMemoire = (function () {
     var steps = replay ? replay.trace.steps.length : 0;
     setText(e.resume, plural(n, 'cellule', 'cellules') + ', ' +
                       plural(n * chain.size, 'octet', 'octets') +
-                      (steps > 0 ? ', apr\u00e8s l\u2019\u00e9tape ' +
-                                   number(Math.min(replay.at, steps - 1) + 1) + ' sur ' +
-                                   number(steps) : ''));
+                      (steps > 0 ? ', ' + whereShown(steps) : ''));
     setText(e.perdu, dropped > 0 ? lost() : '');
     e.perdu.hidden = dropped === 0;
     var total = count() * ROW + 'px';
@@ -516,6 +552,17 @@ var ListesMemoire = (function () {
       }
     }
     drawRows(top, height);
+  }
+
+  // «après l’étape 9 sur 10», or in an opened walk «à la lecture 3 sur 4 de l’étape 7 sur 10».
+  function whereShown(steps) {
+    var at = Math.min(replay.at, steps - 1);
+    var step = replay.trace.steps[at];
+    var of = 'l\u2019\u00e9tape ' + number(at + 1) + ' sur ' + number(steps);
+    if (replay.read < 0 || step.kind !== 'parcours')
+      return 'apr\u00e8s ' + of;
+    return '\u00e0 la lecture ' + number(Math.min(replay.read, step.events.length - 1) + 1) +
+           ' sur ' + number(step.events.length) + ' de ' + of;
   }
 
   // The first change above the window (way -1) or below it (way 1) brought into view.
@@ -708,17 +755,21 @@ var ListesMemoire = (function () {
     var classes = (unwritten[0] ? ' vide-valeur' : '') + (unwritten[1] ? ' vide-suivant' : '') +
                   (unwritten[0] && String(value).length > 8 ? ' longue' : '') +
                   (written && written.address === address ?
-                       (written.field === 0 ? ' ecrit-valeur' : ' ecrit-suivant') : '');
+                       (written.field === 0 ? ' ecrit-valeur' : ' ecrit-suivant') : '') +
+                  (looked && looked.address === address ?
+                       (looked.field === 0 ? ' lu-valeur' : ' lu-suivant') : '');
     var said = ' (non \u00e9crite, laiss\u00e9e par l\u2019allocateur)';
+    var lu = looked && looked.address === address ? looked.field : -1;
     return {classes: classes,
-            text: 'valeur ' + value + (unwritten[0] ? said : '') + ', suivante ' + hex(next) +
-                  (to !== undefined ? ' (cellule ' + to + ')' : '') + (unwritten[1] ? said : '')};
+            text: 'valeur ' + value + (unwritten[0] ? said : '') + (lu === 0 ? ', lue' : '') +
+                  ', suivante ' + hex(next) + (to !== undefined ? ' (cellule ' + to + ')' : '') +
+                  (unwritten[1] ? said : '') + (lu === 1 ? ', lue' : '')};
   }
 
   // «, pointée par p» for the local pointers that hold address, or nothing.
   function pointedBy(address) {
     var names = pointed.get(address);
-    return names ? ', point\u00e9e par ' + names.join(', ') : '';
+    return names ? ', point\u00e9e par ' + names.map(pointerName).join(', ') : '';
   }
 
   // An empty row: the cell's index and address, its box of two fields, the arrows from its
@@ -762,10 +813,10 @@ var ListesMemoire = (function () {
               : oldRows > r ? ['ancienne contour', String(oldRows - r)]
                             : ['ancienne', ''];
     // The local pointers that hold the cell, each a tag with an arrow to the box.
-    var tags = what.marks.concat((what.pointers || []).map(function (name) {
-      return ['pointeur', '\u2190\u00a0' + name];
+    var tags = what.marks.concat((what.pointers || []).map(function (named) {
+      return ['pointeur', '\u2190\u00a0' + named.name, named.functions.join(', ')];
     }));
-    var marks = tags.map(function (mark) { return mark[1]; }).join(' ');
+    var marks = tags.map(function (mark) { return mark[1] + '|' + (mark[2] || ''); }).join(' ');
     var texts = [what.index, what.at, what.value, what.next, main[0], main[1], old[0], old[1],
                  marks, what.kind + ' ' + what.marks.map(function (mark) {
                    return mark[0];
@@ -793,6 +844,13 @@ var ListesMemoire = (function () {
         var tag = document.createElement('span');
         tag.className = 'marque ' + mark[0];
         tag.textContent = mark[1];
+        // The functions of the calls that share the name, under it.
+        if (mark[2]) {
+          var calls = document.createElement('span');
+          calls.className = 'appels';
+          calls.textContent = mark[2];
+          tag.append(calls);
+        }
         return tag;
       }));
     }
@@ -1021,10 +1079,11 @@ var ListesMemoire = (function () {
     place: placeView,
     // Step mode: the player shows step at of trace (see trace.js), the memory after it drawn
     // from the trace; a trace without steps, the memory that its action found.
-    step: function (trace, at) {
+    // read: in an opened walk, the read shown, drawn with the cell it reads and the pointers then.
+    step: function (trace, at, read) {
       if (!program || !find())
         return;
-      replay = {trace: trace, at: at,
+      replay = {trace: trace, at: at, read: read === undefined ? -1 : read,
                 found: replay && replay.trace === trace ? replay.found : null};
       if (!shown())
         return;
