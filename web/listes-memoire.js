@@ -820,7 +820,8 @@ var ListesMemoire = (function () {
     var texts = [what.index, what.at, what.value, what.next, main[0], main[1], old[0], old[1],
                  marks, what.kind + ' ' + what.marks.map(function (mark) {
                    return mark[0];
-                 }).join(' ') + (what.classes || '') + (tags.length > 1 ? ' serre' : '')];
+                 }).join(' ') + (what.classes || '') + (tags.length > 1 ? ' serre' : '') +
+                 (tags.some(function (mark) { return mark[2]; }) ? ' partage' : '')];
     if (row.texts[0] !== texts[0])
       parts[0].textContent = texts[0];
     if (row.texts[1] !== texts[1])
