@@ -708,6 +708,33 @@ def inserer_drawn_step_by_step(context):
     wait_equal(lambda: names(drawn(program)), chain_names(found), "the view after Début")
 
 
+# Modifier on 1..11, whose steps allocate, write, relink and release: each step is drawn the
+# same reached forward, step by step from Début, as reached back, step by step from Fin.
+@case("steps")
+def a_step_drawn_the_same_forward_and_back(context):
+    program = open_steps(context)
+    act(program, "Ajouter", 1)
+    trace = act(program, "Modifier", 2)
+    total = len(trace["steps"])
+    summary = "document.querySelector('#memoire .resume').textContent"
+
+    def walk(start, key):
+        press(program, start)
+        seen = []
+        for k in (range(1, total + 1) if key == "Right" else range(total, 0, -1)):
+            if len(seen) > 0:
+                program.key(key)
+            wait_for(lambda: program.evaluate(summary).endswith(f"\u00e9tape {k} sur {total}"),
+                     f"the view drawn at step {k}")
+            seen.append((k, drawn(program)))
+        return sorted(seen, key=lambda pair: pair[0])
+
+    forward = walk("debut", "Right")
+    back = walk("fin", "Left")
+    for (k, rows), (_, again) in zip(forward, back):
+        equal(again, rows, f"step {k} of {total} drawn back as forward")
+
+
 # What the program's memory holds at an address, as the case reads it from the heap: the two
 # words of a cell there, [Valeur, Suivant].
 WORDS = r"""
