@@ -374,6 +374,13 @@ function ListesTraceSteps(trace, table, layout) {
     return index.get(cell);
   }
 
+  // Each cell of the chain as it stands: its index, in a map that is never changed but made
+  // again once a link changes.
+  function chainNow() {
+    indexOf(0);
+    return index;
+  }
+
   function hex(address) {
     return '0x' + address.toString(16);
   }
@@ -570,7 +577,7 @@ function ListesTraceSteps(trace, table, layout) {
         steps.push(withPointers({kind: 'parcours', function: at.fn, file: at.file,
                                  line: at.line, address: event[2], field: null, value: null,
                                  count: visited.size, events: reads,
-                                 read: walkRead(at.fn, k, fields, seen, (indexOf(0), index)),
+                                 read: walkRead(at.fn, k, fields, seen, chainNow()),
                                  sentence: at.fn + ' parcourt ' + number(visited.size) +
                                      (visited.size === 1 ? ' cellule' : ' cellules')},
                                 events[end - 1], at.index, false));
