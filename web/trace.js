@@ -22,9 +22,9 @@
 // line, address, field, sentence, pointers, pointerSentence}, its sentence naming the pointers
 // of its own call as they stood at that read) or 'refus' (the throw that refused the action),
 // and events the step's accesses as [kind, address, value] (an allocation's value: what the
-// allocator left in the cell's two fields), pointers the pointers to cells of the calls under way, {name, value,
-// function}, innermost last (from the step after each one's store until its call returns;
-// value 0 for nullptr), and pointerSentence those of the step's own call as
+// allocator left in the cell's two fields), pointers the pointers to cells of the calls under
+// way, {name, value, function}, innermost last (from the step after each one's store until its
+// call returns; value 0 for nullptr), and pointerSentence those of the step's own call as
 // «p = 0x11e88 (cellule 4)», which the sentence ends with but for a walk; sentenceCut, the
 // sentence that says where a trace longer than LIMIT events was cut, or null; refusal, the
 // message of the refusal, or null.

@@ -499,9 +499,9 @@ def player_buttons_and_keys(context):
 
 # A walk opens to its reads one by one, each with its line: Position's over 1..11 reads
 # L->Valeur and L->Suivant of each cell in turn, on two lines, each cell named as the walk found
-# it, and L at the cell it reads. ↓ and ↑ open and close it, as its button does; in it Suivant and Précédent go read by
-# read, and out of it at either end. The player gives the events gone through, up to the read
-# shown.
+# it, and L at the cell it reads. ↓ and ↑ open and close it, as its button does; in it Suivant
+# and Précédent go read by read, and out of it at either end. The player gives the events gone
+# through, up to the read shown.
 @case("steps")
 def a_walk_opens_read_by_read(context):
     lines = source_lines()
