@@ -1,6 +1,6 @@
 """How long step mode takes to turn on, and to show the first step of an action:
 
-    bench/web_steps [--page-dir build-web] [--runs 10] [--cells 1000]
+    bench/web_steps [--page-dir build-web] [--runs 10] [--cells 1000] [--drawn-cells 100001]
 
 Serves the built page folder on this machine's loopback and opens it in headless Chromium with
 its cache disabled. First, once a run, the page without step mode is opened and the button «Pas
@@ -10,8 +10,13 @@ against the goal of at most 1 s. Then, in step mode, the list is filled to that 
 (Ajouter, then Supprimer) and, once a run, Ajouter is clicked: the time from the press to the
 first frame that shows its first step in the player (the traced handler, its trace and the
 player's drawing), against the goal of at most 200 ms; eleven Supprimer bring the list back
-between runs. Prints the median of the runs of each; exits with 1 when one is above its goal;
-./test does not run this.
+between runs. Last, a step drawn at many cells (--drawn-cells, 100,001): Insérer's trace on
+1..11, the memory that it found lengthened after its last cell to that many cells (cells at
+addresses past the program's memory, which the drawing never reads there), and once a run the
+player brought to its first step, then «Suivant» clicked to the last: the time of each click's
+handling and of the layout that it leaves (the player's sentence and source, the memory replayed
+to that step and the view's rows), as the median of all those clicks; no goal. Prints the median
+of the runs of each; exits with 1 when one is above its goal; ./test does not run this.
 """
 
 import argparse
@@ -98,11 +103,66 @@ def first_step(program, number):
     return shown
 
 
-def report(what, times, goal):
+# Insérer's trace, the memory that it found lengthened to %d cells past its last one; the view
+# then forgets what it kept of the trace as it was (a trace of no step shown in between).
+LENGTHEN = """
+(() => {
+    const trace = ListesPas.position().trace;
+    const cells = trace.before.cells;
+    const layout = ListesMemoire.program().listesMemory.layout();
+    let last = trace.before.liste;
+    while (cells.get(last)[1] !== 0)
+        last = cells.get(last)[1];
+    let address = ListesMemoire.program().HEAPU8.length;
+    for (let n = cells.size; n < %d; ++n, address += layout.size) {
+        cells.get(last)[1] = address;
+        cells.set(address, [n, 0]);
+        last = address;
+    }
+    ListesMemoire.step({before: {liste: 0, cells: new Map()}, steps: []}, 0);
+})()
+"""
+
+# Once a run: the player on the first step, then «Suivant» clicked to the last step, the time of
+# each click and of the layout that it leaves.
+SUIVANT = """
+(() => {
+    document.querySelector('[data-pas="debut"]').click();
+    const next = document.querySelector('[data-pas="suivant"]');
+    const view = document.querySelector('#memoire .cellules');
+    const times = [];
+    while (next.getAttribute('aria-disabled') !== 'true') {
+        const start = performance.now();
+        next.click();
+        view.getBoundingClientRect();
+        view.lastElementChild.getBoundingClientRect();
+        times.push(performance.now() - start);
+    }
+    return times;
+})()
+"""
+
+
+def drawing(session, program, cells, runs):
+    """Milliseconds of each Suivant through Insérer's trace at that many cells, in all runs."""
+    program.tab.navigate(session.url(PAGE + "?pas-a-pas"))
+    program.wait_ready()
+    program.evaluate(CLICKS % ("Ajouter", 1))
+    wait_equal(lambda: program.evaluate(NUMBER), 1, "Ajouter traced", START_DEADLINE)
+    program.evaluate(CLICKS % ("Ins\u00e9rer", 1))
+    wait_equal(lambda: program.evaluate(NUMBER), 2, "Ins\u00e9rer traced", START_DEADLINE)
+    program.evaluate(LENGTHEN % cells)
+    times = []
+    for _ in range(runs):
+        times.extend(program.evaluate(SUIVANT))
+    return times
+
+
+def report(what, times, goal, of="runs"):
     median = statistics.median(times)
-    print(f"{what}: median {median:.0f} ms of {len(times)} runs (from {min(times):.0f} to "
-          f"{max(times):.0f} ms); goal: at most {goal:g} ms", flush=True)
-    return median <= goal
+    print(f"{what}: median {median:.0f} ms of {len(times)} {of} (from {min(times):.0f} to "
+          f"{max(times):.0f} ms)" + (f"; goal: at most {goal:g} ms" if goal else ""), flush=True)
+    return goal is None or median <= goal
 
 
 def main():
@@ -110,6 +170,7 @@ def main():
     parser.add_argument("--page-dir", default=os.path.join(ROOT, "build-web"))
     parser.add_argument("--runs", type=int, default=10)
     parser.add_argument("--cells", type=int, default=1000)
+    parser.add_argument("--drawn-cells", type=int, default=100001)
     options = parser.parse_args()
     page_dir = os.path.abspath(options.page_dir)
     if not os.path.isfile(os.path.join(page_dir, PAGE)):
@@ -136,11 +197,14 @@ def main():
             for _ in range(options.runs):
                 steps.append(first_step(program, number + 1))
                 number += 12
+            drawn = drawing(session, program, options.drawn_cells, options.runs)
         finally:
             program.close()
     met = report("step mode turned on, from the click to the player ready", on, GOAL_ON_MS)
     met = report(f"Ajouter at {options.cells} cells, from the press to its first step shown",
                  steps, GOAL_STEP_MS) and met
+    report(f"a step drawn at {options.drawn_cells} cells, Suivant through Ins\u00e9rer's steps",
+           drawn, None, f"clicks in {options.runs} runs")
     sys.exit(0 if met else 1)
 
 

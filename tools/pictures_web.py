@@ -12,8 +12,10 @@ on a wide screen with the list's memory beside the form, after Ajouter, Supprime
 Modifier; listes-web-memoire-supprimer-pc.png and listes-web-memoire-inserer-pc.png the page
 on a school PC after Ajouter and Supprimer, then Insérer, and the same on a projector of 1280 x
 720 at 150 % zoom (-150.png); listes-web-pas.png the page in step mode after Ajouter and
-Insérer, on the step of Lier that links the new cell. It builds nothing: the page
-folder is a web build (./test makes build-web/).
+Insérer, on the step of Lier that links the new cell to the rest of the list, p and nouvelle
+drawn at their cells; listes-web-parcours.png the same action on its walk of Cellule, opened at
+its third read, L at the cell at index 2. It builds nothing: the page folder is a web build
+(./test makes build-web/).
 """
 
 import argparse
@@ -111,24 +113,35 @@ def take_drawings(context, into):
             print(path)
 
 
+STATE = "document.querySelector('#pas .etat').textContent"
+MOVE = "document.querySelector('[data-pas=\"%s\"]').click()"
+
+
 # The page in step mode after Ajouter and Insérer, on the step before the last: Lier's write of
-# nouvelle->Suivant, its line marked in the source.
-def take_picture_of_steps(context, into):
+# nouvelle->Suivant, its line marked in the source; then on the walk of Cellule (step 7), opened
+# at its third read.
+def take_pictures_of_steps(context, into):
     program = WebProgram(context.session, context.session.url(PAGE + "?pas-a-pas"), None,
                          viewport={"width": 1600, "height": 1000})
     context.programs.append(program)
     for caption, steps in [("Ajouter", "106"), ("Ins\u00e9rer", "10")]:
         program.click(caption)
-        wait_equal(lambda: program.evaluate(
-            "document.querySelector('#pas .etat').textContent"), "\u00c9tape 1 sur " + steps,
-            f"the player after {caption}")
-    program.evaluate("document.querySelector('[data-pas=\"fin\"]').click()")
-    program.evaluate("document.querySelector('[data-pas=\"precedent\"]').click()")
-    wait_equal(lambda: program.evaluate(
-        "document.querySelector('#pas .etat').textContent"), "\u00c9tape 9 sur 10",
-        "the player on the step before the last")
+        wait_equal(lambda: program.evaluate(STATE), "\u00c9tape 1 sur " + steps,
+                   f"the player after {caption}")
+    program.evaluate(MOVE % "fin")
+    program.evaluate(MOVE % "precedent")
+    wait_equal(lambda: program.evaluate(STATE), "\u00c9tape 9 sur 10",
+               "the player on the step before the last")
     program.move_mouse(0, 0)
     path = os.path.join(into, "listes-web-pas.png")
+    program.screenshot(path)
+    print(path)
+    for move in ["precedent", "precedent", "parcours", "suivant", "suivant"]:
+        program.evaluate(MOVE % move)
+    wait_equal(lambda: program.evaluate("document.querySelector('#pas .phrase').textContent")
+               .startswith("Lecture 3 sur 4\u00a0: Cellule lit L->Suivant"), True,
+               "the player on the third read of Cellule's walk")
+    path = os.path.join(into, "listes-web-parcours.png")
     program.screenshot(path)
     print(path)
 
@@ -181,7 +194,7 @@ def main():
             take_screens(context, os.path.abspath(options.into))
             take_picture_with_memory(context, os.path.abspath(options.into))
             take_drawings(context, os.path.abspath(options.into))
-            take_picture_of_steps(context, os.path.abspath(options.into))
+            take_pictures_of_steps(context, os.path.abspath(options.into))
         finally:
             context.end()
 

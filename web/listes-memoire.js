@@ -53,10 +53,16 @@ var ListesMemoire = (function () {
   // released[k], and slotOf each cell's slot.
   var slots = null;
   var slotOf = null;
+  var releasedRows = [];  // the rows of the released cells in place
   var changes = [];  // the rows that the last change marked, in order (0: Liste's)
-  // Step mode, once an action has been traced: {trace, at, found}, the player's step and the
-  // chain that the action found; else null.
+  // Step mode, once an action has been traced: {trace, at, read, found}, the player's step, the
+  // read shown in an opened walk (else -1) and the chain that the action found; else null.
   var replay = null;
+  // What the replay of a trace keeps between two steps drawn: {trace, alters: of each step
+  // applied after a chain known, whether it changed that chain (see alters), state: the memory
+  // after the step drawn last, chain: its chain, with the cells of the chain found that are out
+  // of it, and the slots}.
+  var kept = null;
   // Drawn from the replay: the new cells out of the chain, after it, each {address, value,
   // next}; each new cell's fields not yet written ([Valeur, Suivant]); the field that the step
   // wrote ({address: its cell, -1 for Liste, field: 0 Valeur, 1 Suivant, old}); the local
@@ -64,6 +70,7 @@ var ListesMemoire = (function () {
   var apart = [];
   var blank = new Map();
   var written = null;
+  var looked = null;  // in an opened walk, the field of the read shown: {address, field}
   var pointed = new Map();
   var current = -1;
   var indexOf = null;  // in the replay, each cell of the chain: its index
@@ -118,10 +125,12 @@ var ListesMemoire = (function () {
     dropped = 0;
     slots = null;
     slotOf = null;
+    releasedRows = [];
     changes = [];
     apart = [];
     blank = new Map();
     written = null;
+    looked = null;
     pointed = new Map();
     current = -1;
     indexOf = null;
@@ -222,48 +231,62 @@ var ListesMemoire = (function () {
   // the last reading, the nearest one that is still there (before the first cell when none
   // is); a cell never read goes at the end. Then lists the rows that the change marked.
   function arrange(previous, gone, relinkedAt) {
+    place(previous, gone);
+    mark(relinkedAt);
+  }
+
+  // The slots of the chain and of the released cells in place (see slots), and the rows of
+  // the released cells.
+  function place(previous, gone) {
     var n = chain.addresses.length;
-    if (released.length > 0) {
-      var after = new Map();  // a cell's address: the released cells that follow it
-      var first = [];
-      var last = [];
-      released.forEach(function (cell, k) {
-        var j = cell.index - 1;
-        while (j >= 0 && gone.has(previous.addresses[j]))
-          --j;
-        var list = cell.index < 0 ? last : j < 0 ? first : after.get(previous.addresses[j]);
-        if (!list) {
-          list = [];
-          after.set(previous.addresses[j], list);
-        }
-        list.push(-1 - k);
-      });
-      slots = first.slice();
-      slotOf = new Int32Array(n);
-      for (var i = 0; i < n; ++i) {
-        slotOf[i] = slots.length;
-        slots.push(i);
-        var following = after.get(chain.addresses[i]);
-        if (following) {
-          after.delete(chain.addresses[i]);
-          slots.push.apply(slots, following);
-        }
+    releasedRows = [];
+    if (released.length === 0)
+      return;
+    var after = new Map();  // a cell's address: the released cells that follow it
+    var first = [];
+    var last = [];
+    released.forEach(function (cell, k) {
+      var j = cell.index - 1;
+      while (j >= 0 && gone.has(previous.addresses[j]))
+        --j;
+      var list = cell.index < 0 ? last : j < 0 ? first : after.get(previous.addresses[j]);
+      if (!list) {
+        list = [];
+        after.set(previous.addresses[j], list);
       }
-      after.forEach(function (list) { slots.push.apply(slots, list); });
-      slots.push.apply(slots, last);
+      list.push(-1 - k);
+    });
+    slots = [];
+    slotOf = new Int32Array(n);
+    var put = function (list) {
+      list.forEach(function (slot) {
+        releasedRows.push(slots.length + 1);
+        slots.push(slot);
+      });
+    };
+    put(first);
+    for (var i = 0; i < n; ++i) {
+      slotOf[i] = slots.length;
+      slots.push(i);
+      var following = after.get(chain.addresses[i]);
+      if (following) {
+        after.delete(chain.addresses[i]);
+        put(following);
+      }
     }
-    var marked = [];
+    after.forEach(put);
+    put(last);
+  }
+
+  // The rows that the change marked: Liste's, the new cells', the relinked ones' (relinkedAt:
+  // their indices) and the released ones'.
+  function mark(relinkedAt) {
+    var marked = releasedRows.slice();
     if (listeWas !== null)
       marked.push(0);
     var rowOf = function (i) { return 1 + (slots ? slotOf[i] : i); };
     fresh.forEach(function (i) { marked.push(rowOf(i)); });
     relinkedAt.forEach(function (i) { marked.push(rowOf(i)); });
-    if (slots) {
-      slots.forEach(function (slot, s) {
-        if (slot < 0)
-          marked.push(s + 1);
-      });
-    }
     changes = marked.sort(function (a, b) { return a - b; });
     toScroll = changes.length > 0;
   }
@@ -271,12 +294,14 @@ var ListesMemoire = (function () {
   // The chain from liste through the words of each cell (words(address): [Valeur, Suivant], or
   // none where no cell is), as listesMemory.read gives it, and each cell's index in it.
   function walk(liste, words, size) {
-    var walked = {liste: liste, size: size, addresses: [], values: [], links: []};
+    var walked = {liste: liste, size: size, addresses: [], values: [], links: [], stop: 0};
     var index = new Map();
     for (var at = liste; at !== 0 && !index.has(at);) {
       var cell = words(at);
-      if (!cell)
+      if (!cell) {
+        walked.stop = at;
         break;
+      }
       index.set(at, walked.addresses.length);
       walked.addresses.push(at);
       walked.values.push(cell[0]);
@@ -288,7 +313,10 @@ var ListesMemoire = (function () {
 
   // The memory after the player's step, replayed: the trace's words as the action found them,
   // then the events of its steps up to that one, in order; marked against the chain that the
-  // action found.
+  // action found. Forward from the step drawn last, the steps between are applied to the memory
+  // kept from it; back, the memory is replayed from the start. Reads change nothing and are
+  // passed over. The chain is walked again only when a step between changed it (see alters);
+  // else a value written is put in place, and the released cells' slots are kept.
   function replayed() {
     var trace = replay.trace;
     var layout = program.listesMemory.layout();
@@ -298,10 +326,20 @@ var ListesMemoire = (function () {
     if (!replay.found)
       replay.found = walk(before.liste, function (a) { return before.cells.get(a); }, layout.size);
     var found = replay.found;
-    var changed = new Map();  // the words of each cell that the steps changed, null once released
-    var born = new Map();  // each cell allocated: whether each of its fields is still unwritten
-    var freed = new Map();  // each cell released: its words then
-    var liste = before.liste;
+    if (!kept || kept.trace !== trace)
+      kept = {trace: trace, alters: [], state: null, chain: null};
+    var was = kept.state;
+    var state = was && was.at <= at ? was : {
+      at: -1,
+      changed: new Map(),  // the words of each cell that the steps changed, null once released
+      born: new Map(),  // each cell allocated: whether each of its fields is still unwritten
+      freed: new Map(),  // each cell released: its words then
+      liste: before.liste,
+      written: null,  // the field that the step at wrote (see written)
+    };
+    var changed = state.changed;
+    var born = state.born;
+    var freed = state.freed;
     var words = function (cell) {
       return changed.has(cell) ? changed.get(cell) : before.cells.get(cell);
     };
@@ -310,8 +348,21 @@ var ListesMemoire = (function () {
       var cell = address - layout.valeur;
       return words(cell) || freed.has(cell) ? cell : address - layout.suivant;
     };
-    forget();
-    for (var k = 0; k <= at; ++k) {
+    var values = new Set();  // the cells whose Valeur the steps applied wrote
+    // Whether the chain drawn last is still the chain: forward, until a step changes it; back,
+    // while each step passed back over is known to have left it as it was.
+    var drawn = kept.chain;
+    var forward = state === was;
+    var same = drawn !== null;
+    for (var k = at + 1; !forward && same && k <= was.at; ++k)
+      same = kept.alters[k] === false;
+    for (var k = state.at + 1; k <= at; ++k) {
+      state.written = null;
+      var kind = steps[k].kind;
+      if (forward && same)
+        same = !(kept.alters[k] = alters(steps[k], drawn));
+      if (kind === 'lecture' || kind === 'parcours' || kind === 'refus')
+        continue;
       steps[k].events.forEach(function (event) {
         var address = event[1];
         if (event[0] === 'allocation') {
@@ -322,64 +373,82 @@ var ListesMemoire = (function () {
           freed.set(address, words(address));
           changed.set(address, null);
         } else if (event[0] === 'ecriture' && address === layout.liste) {
-          if (k === at)
-            written = {address: -1, field: 1, old: liste};
-          liste = event[2];
+          state.written = {address: -1, field: 1, old: state.liste};
+          state.liste = event[2];
         } else if (event[0] === 'ecriture') {
           var cell = cellOf(address);
           var field = cell === address - layout.valeur ? 0 : 1;
-          var was = words(cell);
-          if (!was)
+          var old = words(cell);
+          if (!old)
             return;
-          var now = was.slice();
+          var now = old.slice();
           now[field] = event[2];
           changed.set(cell, now);
+          if (field === 0)
+            values.add(cell);
           if (born.has(cell))
             born.get(cell)[field] = false;
-          if (k === at)
-            written = {address: cell, field: field, old: was[field]};
+          state.written = {address: cell, field: field, old: old[field]};
         }
       });
     }
-    var walked = walk(liste, words, layout.size);
-    chain = walked.chain;
-    indexOf = walked.index;
+    state.at = at;
+    kept.state = state;
+    if (state !== was && was) {
+      // Replayed from the start: the values that either memory changed.
+      was.changed.forEach(function (words, cell) { values.add(cell); });
+      changed.forEach(function (words, cell) { values.add(cell); });
+    }
+    forget();
+    written = state.written;
     blank = born;
-    // The cells of the chain that the action found and that are out of it now, released or
-    // not yet, in place; a cell allocated and released since, at the end; a new cell out of
-    // the chain, apart.
-    var gone = new Map();
-    found.chain.addresses.forEach(function (address, i) {
-      if (walked.index.has(address))
-        return;
-      var cell = freed.get(address) || words(address);
-      gone.set(address, i);
-      released.push({address: address, value: cell[0], next: cell[1], index: i,
-                     live: !freed.has(address)});
-    });
-    freed.forEach(function (cell, address) {
-      if (!found.index.has(address))
-        released.push({address: address, value: cell[0], next: cell[1], index: -1});
-    });
+    if (!same) {
+      var walked = walk(state.liste, words, layout.size);
+      chain = walked.chain;
+      indexOf = walked.index;
+      // The cells of the chain that the action found and that are out of it now, released or
+      // not yet, in place; a cell allocated and released since, at the end.
+      var gone = new Map();
+      found.chain.addresses.forEach(function (address, i) {
+        if (!walked.index.has(address))
+          gone.set(address, i);
+      });
+      drawn = kept.chain = {chain: chain, index: indexOf, gone: gone};
+      outOfChain(gone, freed, words, found);
+      place(found.chain, gone);
+      drawn.slots = slots;
+      drawn.slotOf = slotOf;
+      drawn.releasedRows = releasedRows;
+    } else {
+      chain = drawn.chain;
+      indexOf = drawn.index;
+      values.forEach(function (cell) {
+        var i = indexOf.get(cell);
+        if (i !== undefined)
+          chain.values[i] = words(cell)[0];
+      });
+      outOfChain(drawn.gone, freed, words, found);
+      slots = drawn.slots;
+      slotOf = drawn.slotOf;
+      releasedRows = drawn.releasedRows;
+    }
+    // A new cell out of the chain, apart.
     born.forEach(function (unwritten, address) {
-      if (walked.index.has(address))
-        fresh.set(address, walked.index.get(address));
+      if (indexOf.has(address))
+        fresh.set(address, indexOf.get(address));
       else if (!freed.has(address))
         apart.push({address: address, value: words(address)[0], next: words(address)[1]});
     });
     var relinkedAt = [];
     if (written && written.address === -1) {
       listeWas = written.old;
-    } else if (written && written.field === 1 && walked.index.has(written.address)) {
+    } else if (written && written.field === 1 && indexOf.has(written.address)) {
       relinked.set(written.address, written.old);
-      relinkedAt.push(walked.index.get(written.address));
+      relinkedAt.push(indexOf.get(written.address));
     }
-    arrange(found.chain, gone, relinkedAt);
+    mark(relinkedAt);
     if (slots) {
-      slots.forEach(function (slot, s) {
-        if (slot < 0)
-          placed.set(released[-1 - slot].address, s + 1);
-      });
+      releasedRows.forEach(function (r) { placed.set(released[-1 - slots[r - 1]].address, r); });
     }
     var first = count() - apart.length;
     apart.forEach(function (cell, i) {
@@ -387,19 +456,83 @@ var ListesMemoire = (function () {
       changes.push(first + i);
     });
     var step = at >= 0 ? steps[at] : null;
-    ((step && step.pointers) || []).forEach(function (pointer) {
-      var key = pointer.value === layout.liste ? -1 : pointer.value;
-      if (pointer.value !== 0)
-        pointed.set(key, (pointed.get(key) || []).concat([pointer.name]));
-    });
-    // The row of the step's cell, brought into view: for a walk, the last cell that it read.
-    var seen = step && (step.kind === 'lecture' || step.kind === 'parcours') ?
+    // In an opened walk, the read shown: its cell's field marked, and the pointers at that read.
+    var reading = step && step.kind === 'parcours' && replay.read >= 0 ?
+        step.read(Math.min(replay.read, step.events.length - 1)) : null;
+    point(reading ? reading.pointers : step && step.pointers, layout);
+    if (reading) {
+      var cellRead = reading.field === 'Liste' ? -1 : cellOf(reading.address);
+      looked = {address: cellRead, field: cellRead === reading.address - layout.valeur &&
+                                          reading.field === 'Valeur' ? 0 : 1};
+    }
+    // The row of the step's cell, brought into view: for a walk, the last cell that it read,
+    // or the read shown.
+    var seen = reading ? reading.address :
+        step && (step.kind === 'lecture' || step.kind === 'parcours') ?
         step.events[step.events.length - 1][1] : undefined;
     var target = !step ? undefined : written ? written.address :
         step.kind === 'allocation' || step.kind === 'liberation' ? step.address :
         seen === layout.liste ? -1 : seen !== undefined ? cellOf(seen) : undefined;
     current = target === undefined ? -1 : rowOfCell(target);
     toScroll = current >= 0;
+  }
+
+  // The cells out of the chain that the steps' memory holds, in the order drawn (see released):
+  // those of the chain that the action found (gone: each one's index then), bypassed or
+  // released, then those allocated and released since.
+  function outOfChain(gone, freed, words, found) {
+    gone.forEach(function (i, address) {
+      var cell = freed.get(address) || words(address);
+      released.push({address: address, value: cell[0], next: cell[1], index: i,
+                     live: !freed.has(address)});
+    });
+    freed.forEach(function (cell, address) {
+      if (!found.index.has(address))
+        released.push({address: address, value: cell[0], next: cell[1], index: -1});
+    });
+  }
+
+  // Whether step changes the chain as drawn ({chain, index}): a write to Liste, to the Suivant
+  // of a cell of the chain, the release of one, or an allocation where the chain ends on a
+  // link to no cell.
+  function alters(step, drawn) {
+    var layout = program.listesMemory.layout();
+    if (step.kind === 'allocation')
+      return step.address === drawn.chain.stop || drawn.index.has(step.address);
+    if (step.kind === 'liberation')
+      return drawn.index.has(step.address);
+    return step.kind === 'ecriture' && (step.field === 'Liste' ||
+        step.field === 'Suivant' && drawn.index.has(step.address - layout.suivant));
+  }
+
+  // The pointers of the calls under way ({name, value, function}), each at its cell (Liste's row,
+  // -1, for one to Liste; none for nullptr): a name that two calls or more hold is given with
+  // the functions of those that hold it at that cell, one tag for them all.
+  function point(pointers, layout) {
+    var holders = new Map();
+    (pointers || []).forEach(function (pointer) {
+      holders.set(pointer.name, (holders.get(pointer.name) || 0) + 1);
+    });
+    (pointers || []).forEach(function (pointer) {
+      if (pointer.value === 0)
+        return;
+      var key = pointer.value === layout.liste ? -1 : pointer.value;
+      var names = pointed.get(key) || [];
+      var same = names.find(function (named) { return named.name === pointer.name; });
+      if (!same) {
+        same = {name: pointer.name, functions: []};
+        names.push(same);
+        pointed.set(key, names);
+      }
+      if (holders.get(pointer.name) > 1 && same.functions.indexOf(pointer.function) < 0)
+        same.functions.push(pointer.function);
+    });
+  }
+
+  // «nouvelle», or «nouvelle (Modifier, Lier)» for a name that several calls hold.
+  function pointerName(named) {
+    return named.name + (named.functions.length > 0 ? ' (' + named.functions.join(', ') + ')'
+                                                    : '');
   }
 
   // In the replay, the row of the cell at address (-1: Liste's), or -1 where none is.
@@ -498,9 +631,7 @@ var ListesMemoire = (function () {
     var steps = replay ? replay.trace.steps.length : 0;
     setText(e.resume, plural(n, 'cellule', 'cellules') + ', ' +
                       plural(n * chain.size, 'octet', 'octets') +
-                      (steps > 0 ? ', apr\u00e8s l\u2019\u00e9tape ' +
-                                   number(Math.min(replay.at, steps - 1) + 1) + ' sur ' +
-                                   number(steps) : ''));
+                      (steps > 0 ? ', ' + whereShown(steps) : ''));
     setText(e.perdu, dropped > 0 ? lost() : '');
     e.perdu.hidden = dropped === 0;
     var total = count() * ROW + 'px';
@@ -516,6 +647,17 @@ var ListesMemoire = (function () {
       }
     }
     drawRows(top, height);
+  }
+
+  // «après l’étape 9 sur 10», or in an opened walk «à la lecture 3 sur 4 de l’étape 7 sur 10».
+  function whereShown(steps) {
+    var at = Math.min(replay.at, steps - 1);
+    var step = replay.trace.steps[at];
+    var of = 'l\u2019\u00e9tape ' + number(at + 1) + ' sur ' + number(steps);
+    if (replay.read < 0 || step.kind !== 'parcours')
+      return 'apr\u00e8s ' + of;
+    return '\u00e0 la lecture ' + number(Math.min(replay.read, step.events.length - 1) + 1) +
+           ' sur ' + number(step.events.length) + ' de ' + of;
   }
 
   // The first change above the window (way -1) or below it (way 1) brought into view.
@@ -708,17 +850,21 @@ var ListesMemoire = (function () {
     var classes = (unwritten[0] ? ' vide-valeur' : '') + (unwritten[1] ? ' vide-suivant' : '') +
                   (unwritten[0] && String(value).length > 8 ? ' longue' : '') +
                   (written && written.address === address ?
-                       (written.field === 0 ? ' ecrit-valeur' : ' ecrit-suivant') : '');
+                       (written.field === 0 ? ' ecrit-valeur' : ' ecrit-suivant') : '') +
+                  (looked && looked.address === address ?
+                       (looked.field === 0 ? ' lu-valeur' : ' lu-suivant') : '');
     var said = ' (non \u00e9crite, laiss\u00e9e par l\u2019allocateur)';
+    var lu = looked && looked.address === address ? looked.field : -1;
     return {classes: classes,
-            text: 'valeur ' + value + (unwritten[0] ? said : '') + ', suivante ' + hex(next) +
-                  (to !== undefined ? ' (cellule ' + to + ')' : '') + (unwritten[1] ? said : '')};
+            text: 'valeur ' + value + (unwritten[0] ? said : '') + (lu === 0 ? ', lue' : '') +
+                  ', suivante ' + hex(next) + (to !== undefined ? ' (cellule ' + to + ')' : '') +
+                  (unwritten[1] ? said : '') + (lu === 1 ? ', lue' : '')};
   }
 
   // «, pointée par p» for the local pointers that hold address, or nothing.
   function pointedBy(address) {
     var names = pointed.get(address);
-    return names ? ', point\u00e9e par ' + names.join(', ') : '';
+    return names ? ', point\u00e9e par ' + names.map(pointerName).join(', ') : '';
   }
 
   // An empty row: the cell's index and address, its box of two fields, the arrows from its
@@ -762,14 +908,15 @@ var ListesMemoire = (function () {
               : oldRows > r ? ['ancienne contour', String(oldRows - r)]
                             : ['ancienne', ''];
     // The local pointers that hold the cell, each a tag with an arrow to the box.
-    var tags = what.marks.concat((what.pointers || []).map(function (name) {
-      return ['pointeur', '\u2190\u00a0' + name];
+    var tags = what.marks.concat((what.pointers || []).map(function (named) {
+      return ['pointeur', '\u2190\u00a0' + named.name, named.functions.join(', ')];
     }));
-    var marks = tags.map(function (mark) { return mark[1]; }).join(' ');
+    var marks = tags.map(function (mark) { return mark[1] + '|' + (mark[2] || ''); }).join(' ');
     var texts = [what.index, what.at, what.value, what.next, main[0], main[1], old[0], old[1],
                  marks, what.kind + ' ' + what.marks.map(function (mark) {
                    return mark[0];
-                 }).join(' ') + (what.classes || '') + (tags.length > 1 ? ' serre' : '')];
+                 }).join(' ') + (what.classes || '') + (tags.length > 1 ? ' serre' : '') +
+                 (tags.some(function (mark) { return mark[2]; }) ? ' partage' : '')];
     if (row.texts[0] !== texts[0])
       parts[0].textContent = texts[0];
     if (row.texts[1] !== texts[1])
@@ -793,6 +940,13 @@ var ListesMemoire = (function () {
         var tag = document.createElement('span');
         tag.className = 'marque ' + mark[0];
         tag.textContent = mark[1];
+        // The functions of the calls that share the name, under it.
+        if (mark[2]) {
+          var calls = document.createElement('span');
+          calls.className = 'appels';
+          calls.textContent = mark[2];
+          tag.append(calls);
+        }
         return tag;
       }));
     }
@@ -966,6 +1120,7 @@ var ListesMemoire = (function () {
       program = module;
       chain = null;
       replay = null;
+      kept = null;
       forget();
       // Shown with the program's form, once placed; not after a failure to start.
       requestAnimationFrame(function () {
@@ -1021,10 +1176,11 @@ var ListesMemoire = (function () {
     place: placeView,
     // Step mode: the player shows step at of trace (see trace.js), the memory after it drawn
     // from the trace; a trace without steps, the memory that its action found.
-    step: function (trace, at) {
+    // read: in an opened walk, the read shown, drawn with the cell it reads and the pointers then.
+    step: function (trace, at, read) {
       if (!program || !find())
         return;
-      replay = {trace: trace, at: at,
+      replay = {trace: trace, at: at, read: read === undefined ? -1 : read,
                 found: replay && replay.trace === trace ? replay.found : null};
       if (!shown())
         return;

@@ -80,7 +80,7 @@ var ListesPas = (function () {
   function show() {
     var all = steps();
     if (trace && typeof ListesMemoire === 'object')
-      ListesMemoire.step(trace, at);
+      ListesMemoire.step(trace, at, read);
     var opened = read >= 0;
     var end = atEnd();
     var useless = {debut: at === 0 && !opened, precedent: at === 0 && read <= 0, suivant: end,

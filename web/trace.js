@@ -19,11 +19,12 @@
 // function, file, line, address, field, value, count, events, sentence, pointers,
 // pointerSentence}, kind being 'lecture', 'ecriture', 'allocation', 'liberation', 'parcours'
 // (the reads of one loop, count the cells it went through, and read(r) its r-th read as {file,
-// line, sentence}) or 'refus' (the throw that refused the action), and events the step's
-// accesses as [kind, address, value] (an allocation's value: what the allocator left in the
-// cell's two fields), pointers the pointers to cells of the calls under way, {name, value,
-// function}, innermost last (from the step after each one's store until its call returns;
-// value 0 for nullptr), and pointerSentence those of the step's own call as
+// line, address, field, sentence, pointers, pointerSentence}, its sentence naming the pointers
+// of its own call as they stood at that read) or 'refus' (the throw that refused the action),
+// and events the step's accesses as [kind, address, value] (an allocation's value: what the
+// allocator left in the cell's two fields), pointers the pointers to cells of the calls under
+// way, {name, value, function}, innermost last (from the step after each one's store until its
+// call returns; value 0 for nullptr), and pointerSentence those of the step's own call as
 // «p = 0x11e88 (cellule 4)», which the sentence ends with but for a walk; sentenceCut, the
 // sentence that says where a trace longer than LIMIT events was cut, or null; refusal, the
 // message of the refusal, or null.
@@ -373,6 +374,13 @@ function ListesTraceSteps(trace, table, layout) {
     return index.get(cell);
   }
 
+  // Each cell of the chain as it stands: its index, in a map that is never changed but made
+  // again once a link changes.
+  function chainNow() {
+    indexOf(0);
+    return index;
+  }
+
   function hex(address) {
     return '0x' + address.toString(16);
   }
@@ -475,12 +483,12 @@ function ListesTraceSteps(trace, table, layout) {
     return {all: all, own: own};
   }
 
-  // «p = 0x11e88 (cellule 4)» for each of named, where its cell stands in the chain now, each
-  // kept on one line.
-  function pointerSentence(named) {
+  // «p = 0x11e88 (cellule 4)» for each of named, where its cell stands in the chain now (or in
+  // the chain seen, a map of each cell to its index), each kept on one line.
+  function pointerSentence(named, seen) {
     return named.map(function (pair) {
       var value = pair[1];
-      var k = value === 0 ? undefined : indexOf(value);
+      var k = value === 0 ? undefined : seen ? seen.get(value) : indexOf(value);
       return pair[0] + '\u00a0=\u00a0' + (value === 0 ? 'nullptr' : hex(value) + ' (' +
           (k !== undefined ? 'cellule ' + k : released.has(value) && !cells.has(value) ?
               'lib\u00e9r\u00e9e' : 'hors de la liste') + ')');
@@ -515,16 +523,22 @@ function ListesTraceSteps(trace, table, layout) {
     return s;
   }
 
-  // The r-th read of the walk whose first event is first, as {file, line, sentence}, made when
-  // asked for: the field read and the cell it points to are those seen at the walk.
-  function walkRead(fn, first, fields, seen) {
+  // The r-th read of the walk whose first event is first, as {file, line, address, field,
+  // sentence, pointers, pointerSentence}, made when asked for: the field read, the cell it points
+  // to and the cells of the pointers are those seen at the walk (chain: each cell's index then),
+  // the pointers those of the calls under way at that read.
+  function walkRead(fn, first, fields, seen, chain) {
     return function (r) {
       var event = trace.events[first + r];
       var site = table.sites[event[1]];
       var value = fields[r] === 'Valeur' ? event[3] | 0 : event[3] >>> 0;
-      return {file: site[1], line: site[2],
+      var at = pointersAt(event, site[0]);
+      var own = pointerSentence(at.own, chain);
+      return {file: site[1], line: site[2], address: event[2], field: fields[r],
               sentence: describe('lecture', event[1], event[2], value, fn, fields[r],
-                                 [seen[2 * r], seen[2 * r + 1]])};
+                                 [seen[2 * r], seen[2 * r + 1]]) +
+                  (own ? '\u00a0; ' + own : ''),
+              pointers: at.all, pointerSentence: own};
     };
   }
 
@@ -563,7 +577,7 @@ function ListesTraceSteps(trace, table, layout) {
         steps.push(withPointers({kind: 'parcours', function: at.fn, file: at.file,
                                  line: at.line, address: event[2], field: null, value: null,
                                  count: visited.size, events: reads,
-                                 read: walkRead(at.fn, k, fields, seen),
+                                 read: walkRead(at.fn, k, fields, seen, chainNow()),
                                  sentence: at.fn + ' parcourt ' + number(visited.size) +
                                      (visited.size === 1 ? ' cellule' : ' cellules')},
                                 events[end - 1], at.index, false));

@@ -7,7 +7,9 @@ links in order; the functions' local pointers at each step are those the program
 their store until their function returns, named in the step's sentence; the memory's view
 draws each step, replayed from the trace: Insérer's new cell apart until it is linked, a new
 cell's fields holding the allocator's leftovers (read from the heap) until written, Modifier's
-released cell in place from delete q on, the local pointers at their cells, Précédent and
+released cell in place from delete q on, the local pointers at their cells (in an opened walk,
+the walking pointer at the cell each read reads; a name that two calls hold, with their
+functions), Précédent and
 Début drawing the earlier memory again; the page fetches the files of the program it runs,
 and no other's. The player:
 its button, its regions and controls as a screen reader finds them, its keys and buttons, the
@@ -497,9 +499,9 @@ def player_buttons_and_keys(context):
 
 # A walk opens to its reads one by one, each with its line: Position's over 1..11 reads
 # L->Valeur and L->Suivant of each cell in turn, on two lines, each cell named as the walk found
-# it. ↓ and ↑ open and close it, as its button does; in it Suivant and Précédent go read by
-# read, and out of it at either end. The player gives the events gone through, up to the read
-# shown.
+# it, and L at the cell it reads. ↓ and ↑ open and close it, as its button does; in it Suivant
+# and Précédent go read by read, and out of it at either end. The player gives the events gone
+# through, up to the read shown.
 @case("steps")
 def a_walk_opens_read_by_read(context):
     lines = source_lines()
@@ -521,13 +523,16 @@ def a_walk_opens_read_by_read(context):
                    (f"\u00c9tape {step} sur {total}", sentence, line, button),
                    f"the player on step {step}: {sentence}")
 
+    def at(k):
+        return f"\u00a0; L\u00a0=\u00a0{hex(cells[k][0])} (cellule {k})"
+
     press(program, "suivant")
     shows(2, *walk, closed)
     program.key("Down")
-    shows(2, "Lecture 1 sur 22\u00a0: Position lit L->Valeur\u00a0: 1", valeur, opened)
+    shows(2, "Lecture 1 sur 22\u00a0: Position lit L->Valeur\u00a0: 1" + at(0), valeur, opened)
     program.key("Right")
     shows(2, f"Lecture 2 sur 22\u00a0: Position lit L->Suivant\u00a0: {hex(cells[1][0])} "
-          "(cellule 1, valeur 2)", suivant, opened)
+          "(cellule 1, valeur 2)" + at(0), suivant, opened)
     equal(program.evaluate("ListesPas.applied()"),
           [trace["steps"][0]["events"][0], ["lecture", cells[0][0] + memory["valeur"], 1],
            ["lecture", cells[0][0] + memory["suivant"], cells[1][0]]],
@@ -535,14 +540,15 @@ def a_walk_opens_read_by_read(context):
     # The cell that Modifier releases later, as the walk found it.
     program.key(*["Right"] * 6)
     shows(2, f"Lecture 8 sur 22\u00a0: Position lit L->Suivant\u00a0: {hex(cells[4][0])} "
-          "(cellule 4, valeur 5)", suivant, opened)
+          "(cellule 4, valeur 5)" + at(3), suivant, opened)
     program.key("Up")
     shows(2, *walk, closed)
     press(program, "parcours")
-    shows(2, "Lecture 1 sur 22\u00a0: Position lit L->Valeur\u00a0: 1", valeur, opened)
+    shows(2, "Lecture 1 sur 22\u00a0: Position lit L->Valeur\u00a0: 1" + at(0), valeur, opened)
     equal(player(program)["focused"], "Fermer le parcours", "the focus after a click on the button")
     program.key(*["Right"] * 21)
-    shows(2, "Lecture 22 sur 22\u00a0: Position lit L->Suivant\u00a0: nullptr", suivant, opened)
+    shows(2, "Lecture 22 sur 22\u00a0: Position lit L->Suivant\u00a0: nullptr" + at(10), suivant,
+          opened)
     program.key("Right")
     shows(3, trace["steps"][2]["sentence"], trace["steps"][2]["line"],
           ("Ouvrir le parcours", "false", "true"))
@@ -620,7 +626,8 @@ DRAWN = r"""
         name: li.getAttribute("aria-label").replace(/, point\u00e9e par .*$/, ""),
         index: li.querySelector(".indice").textContent,
         marks: [...li.querySelectorAll(".marque:not(.pointeur)")].map((m) => m.textContent),
-        pointers: [...li.querySelectorAll(".marque.pointeur")].map((m) => m.textContent),
+        pointers: [...li.querySelectorAll(".marque.pointeur")]
+            .map((m) => [...m.childNodes].map((n) => n.textContent).join(" / ")),
         pointed: (/, point\u00e9e par (.*)$/.exec(li.getAttribute("aria-label")) || [])[1] || "",
         blank: ["vide-valeur", "vide-suivant"].filter((c) => li.classList.contains(c)),
     })))()
@@ -701,6 +708,33 @@ def inserer_drawn_step_by_step(context):
     wait_equal(lambda: names(drawn(program)), chain_names(found), "the view after Début")
 
 
+# Modifier on 1..11, whose steps allocate, write, relink and release: each step is drawn the
+# same reached forward, step by step from Début, as reached back, step by step from Fin.
+@case("steps")
+def a_step_drawn_the_same_forward_and_back(context):
+    program = open_steps(context)
+    act(program, "Ajouter", 1)
+    trace = act(program, "Modifier", 2)
+    total = len(trace["steps"])
+    summary = "document.querySelector('#memoire .resume').textContent"
+
+    def walk(start, key):
+        press(program, start)
+        seen = []
+        for k in (range(1, total + 1) if key == "Right" else range(total, 0, -1)):
+            if len(seen) > 0:
+                program.key(key)
+            wait_for(lambda: program.evaluate(summary).endswith(f"\u00e9tape {k} sur {total}"),
+                     f"the view drawn at step {k}")
+            seen.append((k, drawn(program)))
+        return sorted(seen, key=lambda pair: pair[0])
+
+    forward = walk("debut", "Right")
+    back = walk("fin", "Left")
+    for (k, rows), (_, again) in zip(forward, back):
+        equal(again, rows, f"step {k} of {total} drawn back as forward")
+
+
 # What the program's memory holds at an address, as the case reads it from the heap: the two
 # words of a cell there, [Valeur, Suivant].
 WORDS = r"""
@@ -774,10 +808,10 @@ def modifier_releases_in_place(context):
     equal(fifth_row(len(trace["steps"])), freed, "the cell holding 5 at the last step")
 
 
-# The local pointers of a step, as the trace gives them (set here on Insérer's last two steps,
-# and on Supprimer's delete q): each named by an arrow at its cell and in the cell's name,
-# Liste's row for a pointer to Liste, none for nullptr, the released cell's for a pointer to it;
-# a step whose trace gives none draws none.
+# The local pointers of a step, as the trace gives them, set here where the program's own traces
+# never go (on Insérer's last two steps, and on Supprimer's delete q): each named by an arrow at
+# its cell and in the cell's name, Liste's row for a pointer to Liste, none for nullptr, the
+# released cell's for a pointer to it; a step whose trace gives none draws none.
 @case("steps")
 def local_pointers_drawn_at_their_cells(context):
     program = open_steps(context)
@@ -813,3 +847,75 @@ def local_pointers_drawn_at_their_cells(context):
     equal([(row["name"].split(" (")[0], row["pointed"]) for row in rows if row["pointed"]],
           [(f"Cellule {hexa(trace['steps'][release]['address'])} lib\u00e9r\u00e9e", "q")],
           "q at the cell that delete q has just released")
+
+
+def pointer_rows(rows):
+    """The rows that name pointers: the word in each one's index's place, its tags, and the
+    pointers that its name gives."""
+    return [(row["index"], row["pointers"], row["pointed"]) for row in rows if row["pointers"]]
+
+
+def tag(name, *functions):
+    return "\u2190\u00a0" + name + (" / " + ", ".join(functions) if functions else "")
+
+
+def walk_read(program, trace, k, r, n):
+    """The view at read r (from 1) of the opened walk of step k, of n reads, once drawn."""
+    summary = "document.querySelector('#memoire .resume').textContent"
+    wait_for(lambda: program.evaluate(summary).endswith(
+        f"\u00e0 la lecture {r} sur {n} de l\u2019\u00e9tape {k} sur {len(trace['steps'])}"),
+        f"the view drawn at read {r} of step {k}")
+    return drawn(program)
+
+
+# The program's own pointers as its trace gives them, drawn at their cells. Insérer on 1..11:
+# where Lier writes nouvelle->Suivant = p->Suivant, p at the cell at index 4 and nouvelle at the
+# new cell apart; in the opened walk of Cellule, L at the cell that each read reads, from index 0
+# on, that cell's Suivant marked as read. Modifier: the nouvelle of Modifier and of Lier at the
+# same new cell, one tag that names both functions; in the opened walk of Longueur, the L of
+# VerifierIndice and of Longueur, each named by its function, at one cell and then apart.
+@case("steps")
+def program_pointers_drawn_at_their_cells(context):
+    lines = source_lines()
+    program = open_steps(context)
+    act(program, "Ajouter", 1)
+    found = program.evaluate(MEMORY)["cells"]
+    trace = act(program, "Ins\u00e9rer", 2)
+    kinds = [(step["kind"], step["function"], step["line"]) for step in trace["steps"]]
+    link = kinds.index(("ecriture", "Lier", line_of(lines, "nouvelle->Suivant = p->Suivant;"))) + 1
+    equal(pointer_rows(go_to(program, trace, link)),
+          [("4", [tag("p")], "p"), ("hors", [tag("nouvelle")], "nouvelle")],
+          "the pointers where Lier writes nouvelle->Suivant = p->Suivant")
+
+    walk = kinds.index(("parcours", "Cellule", line_of(lines, "L = L->Suivant;"))) + 1
+    go_to(program, trace, walk)
+    program.key("Down")
+    for r in range(4):
+        if r > 0:
+            program.key("Right")
+        rows = walk_read(program, trace, walk, r + 1, 4)
+        equal((pointer_rows(rows), [row["index"] for row in rows if row["name"].endswith(", lue")]),
+              ([(str(r), [tag("L")], "L"), ("hors", [tag("nouvelle")], "nouvelle")], [str(r)]),
+              f"L and the cell read at read {r + 1} of Cellule's walk")
+    equal(rows[1 + r]["name"], sentence(r, found[r]) + ", lue",
+          "the name of the cell that the last read reads")
+
+    trace = act(program, "Modifier", 3)
+    kinds = [(step["kind"], step["function"], step["line"]) for step in trace["steps"]]
+    link = kinds.index(("ecriture", "Lier", line_of(lines, "nouvelle->Suivant = p->Suivant;"))) + 1
+    shared = (tag("nouvelle", "Modifier", "Lier"), "nouvelle (Modifier, Lier)")
+    equal([(index, tags[0], pointed) for index, tags, pointed in
+           pointer_rows(go_to(program, trace, link))],
+          [("3", tag("p"), "p"), ("hors", *shared)],
+          "the pointers where Lier, called by Modifier, writes nouvelle->Suivant")
+    walk = [(kind, function) for kind, function, _ in kinds].index(("parcours", "Longueur")) + 1
+    go_to(program, trace, walk)
+    program.key("Down")
+    equal(pointer_rows(walk_read(program, trace, walk, 1, 12)),
+          [("0", [tag("L", "VerifierIndice", "Longueur")], "L (VerifierIndice, Longueur)")],
+          "the L of VerifierIndice and of Longueur at the first read of Longueur's walk")
+    program.key("Right")
+    equal(pointer_rows(walk_read(program, trace, walk, 2, 12)),
+          [("0", [tag("L", "VerifierIndice")], "L (VerifierIndice)"),
+           ("1", [tag("L", "Longueur")], "L (Longueur)")],
+          "the two L at the second read of Longueur's walk")
