@@ -20,6 +20,7 @@ var ListesPas = (function () {
   var read = -1;  // in the opened walk of step at, the read shown; -1 while none is open
   var timer = null;
   var file = null;  // the file whose lines the source region holds
+  var placed = null;  // where the program's form was last placed (listesFormPlaced)
   var e = null;
 
   function find() {
@@ -203,9 +204,14 @@ var ListesPas = (function () {
     var view = document.getElementById('memoire');
     if (view && !view.hidden && view.getBoundingClientRect().top >= p.bottom - 1)
       bottom = view.getBoundingClientRect().bottom;
-    e.section.style.left = (scrollX + p.left) / zoom + 'px';
-    e.section.style.top = (scrollY + bottom) / zoom + GAP + 'px';
-    e.section.style.width = Math.max(p.width / zoom, 480) + 'px';
+    // On a screen narrower than the form, whose browser shows the page at a smaller scale, the
+    // player is not scaled down with it: its own scale makes up for the page's, as the view's.
+    var own = placed && placed.narrow ? document.documentElement.clientWidth / screen.width : 1;
+    e.section.style.zoom = own === 1 ? '' : String(own);
+    e.section.style.left = (scrollX + p.left) / zoom / own + 'px';
+    e.section.style.top = ((scrollY + bottom) / zoom + GAP) / own + 'px';
+    e.section.style.width = (own === 1 ? Math.max(p.width / zoom, 480) : p.width / zoom / own) +
+        'px';
   }
 
   function toggle() {
@@ -324,6 +330,7 @@ var ListesPas = (function () {
           handled();
       };
       options.listesFormPlaced = function (place_) {
+        placed = place_;
         if (formPlaced)
           formPlaced(place_);
         requestAnimationFrame(place);

@@ -587,6 +587,32 @@ def player_for_a_screen_reader(context):
     wait_equal(lambda: player(program)["focused"], "D\u00e9but", "the focus after F6 once more")
 
 
+# On a phone, whose browser shows the 640-pixel page at its own smaller scale, the player is
+# not scaled down with the form: its text is at least 12 pixels high as the phone shows it, and
+# it stays within the page's width.
+@case("steps")
+def player_on_a_phone(context):
+    program = WebProgram(context.session, context.session.url(STEPS), context.stderr_path,
+                         viewport={"width": 390, "height": 844, "deviceScaleFactor": 3,
+                                   "mobile": True, "touch": True})
+    context.programs.append(program)
+    act(program, "Ajouter", 1)
+    seen = program.evaluate("""(() => {
+        const section = document.getElementById("pas");
+        const sizes = ["h2", ".etat", "button", ".phrase", ".fichier", ".lignes li"].map((s) => {
+            const e = section.querySelector(s);
+            return [s, parseFloat(getComputedStyle(e).fontSize) * e.currentCSSZoom *
+                       visualViewport.scale];
+        });
+        const right = section.getBoundingClientRect().right;
+        return {sizes, right, width: document.documentElement.clientWidth};
+    })()""")
+    for selector, size in seen["sizes"]:
+        check(size >= 12, f"the player's {selector} at {size:.1f} pixels on the phone")
+    check(seen["right"] <= seen["width"] + 0.5,
+          f"the player's right edge at {seen['right']:.0f}, in a page {seen['width']} wide")
+
+
 # The button turns step mode on, starting the program afresh and saying so, at the address a
 # teacher gives; and off again, back to the page without step mode.
 @case("steps")
