@@ -244,6 +244,7 @@ var ListesPas = (function () {
     requestAnimationFrame(function () {
       if (program !== module || document.getElementById('sortie').hidden)
         return;
+      var before = viewport();
       e.button.hidden = false;
       e.section.hidden = !wanted;
       if (wanted) {
@@ -267,7 +268,21 @@ var ListesPas = (function () {
           history.replaceState(history.state, '', location.pathname + '?pas-a-pas' + location.hash);
       }
       place();
+      relayout(before);
     });
+  }
+
+  // The size of the page's viewport, less its scrollbars.
+  function viewport() {
+    var root = document.documentElement;
+    return root.clientWidth + 'x' + root.clientHeight;
+  }
+
+  // Where the player's new height brought scrollbars or took them away (in a frame that the
+  // page fills, as the course page's), the forms are placed again for the viewport left.
+  function relayout(before) {
+    if (viewport() !== before)
+      window.dispatchEvent(new Event('resize'));
   }
 
   function handled() {
@@ -280,8 +295,12 @@ var ListesPas = (function () {
     trace = last;
     at = 0;
     read = -1;
+    var before = viewport();
     show();
-    requestAnimationFrame(place);
+    requestAnimationFrame(function () {
+      place();
+      relayout(before);
+    });
   }
 
   return {

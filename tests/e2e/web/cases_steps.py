@@ -16,13 +16,16 @@ its button, its regions and controls as a screen reader finds them, its keys and
 sentence and the marked line of each step, F6, and the button that turns step mode on and
 off."""
 
+import json
 import os
 import re
 
+from common.layout import LAYOUT
 from common.shared_cases import HORS_LIMITE, VIDE
 from common.suite import case, check, equal
 from common.waits import wait_equal, wait_for
 from web.cases_memory import hexa, sentence
+from web.cases_page import EMBED, open_page
 from web.program import WebProgram
 
 STEPS = "listes.html?pas-a-pas"
@@ -611,6 +614,38 @@ def player_on_a_phone(context):
         check(size >= 12, f"the player's {selector} at {size:.1f} pixels on the phone")
     check(seen["right"] <= seen["width"] + 0.5,
           f"the player's right edge at {seen['right']:.0f}, in a page {seen['width']} wide")
+
+
+# In the course page's frame, step mode turned on by its button and its player shown after an
+# action make the page in the frame taller than the frame: it scrolls down, never across, and
+# the form is placed again for the width that the scrollbar leaves.
+@case("steps")
+def player_in_the_course_page_frame(context):
+    program = open_page(context, {"width": 1024, "height": 700}, EMBED)
+    frame = "((document) => %s)(document.querySelector('iframe').contentDocument)"
+    wait_for(lambda: program.evaluate(frame % "!document.getElementById('pas-bouton').hidden"),
+             "the button «Pas à pas» in the frame")
+    program.evaluate(frame % "document.getElementById('pas-bouton').click()")
+    wait_for(lambda: program.evaluate(frame % """(() => {
+        try {
+            return new URLSearchParams(document.location.search).has("pas-a-pas") &&
+                   !!document.querySelector("#pas .etat").textContent;
+        } catch (error) {
+            return false;
+        }
+    })()"""), "the frame's page started again in step mode", 30)
+    program.evaluate(frame % """[...document.querySelectorAll("button")]
+        .find((b) => b.textContent === "Ajouter").click()""")
+    wait_for(lambda: program.evaluate(frame % """document.querySelector("#pas .etat")
+        .textContent.startsWith("\u00c9tape 1 sur ")"""), "the player after Ajouter")
+    wait_equal(lambda: program.evaluate(frame % """((root) => [
+            root.scrollHeight > root.clientHeight, root.scrollWidth <= root.clientWidth,
+            [FORM, "sortie", "pas"].every((id) =>
+                document.getElementById(id).getBoundingClientRect().right <=
+                    root.clientWidth + 0.5)])
+        (document.documentElement)""".replace("FORM", json.dumps(LAYOUT.form_name))),
+        [True, True, True],
+        "the page in the frame: taller than the frame, within its width, as its parts are")
 
 
 # The button turns step mode on, starting the program afresh and saying so, at the address a
