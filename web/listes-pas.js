@@ -244,7 +244,6 @@ var ListesPas = (function () {
     requestAnimationFrame(function () {
       if (program !== module || document.getElementById('sortie').hidden)
         return;
-      var before = viewport();
       e.button.hidden = false;
       e.section.hidden = !wanted;
       if (wanted) {
@@ -268,21 +267,16 @@ var ListesPas = (function () {
           history.replaceState(history.state, '', location.pathname + '?pas-a-pas' + location.hash);
       }
       place();
-      relayout(before);
+      relayout();
     });
   }
 
-  // The size of the page's viewport, less its scrollbars.
-  function viewport() {
-    var root = document.documentElement;
-    return root.clientWidth + 'x' + root.clientHeight;
-  }
-
-  // Where the player's new height brought scrollbars or took them away (in a frame that the
-  // page fills, as the course page's), the forms are placed again for the viewport left.
-  function relayout(before) {
-    if (viewport() !== before)
-      window.dispatchEvent(new Event('resize'));
+  // The player's new height may bring scrollbars or take them away (in a frame that the page
+  // fills, as the course page's): the forms are placed again for the viewport left, which
+  // places the player in turn.
+  function relayout() {
+    if (program && program.listesPlaceForm)
+      program.listesPlaceForm();
   }
 
   function handled() {
@@ -295,11 +289,10 @@ var ListesPas = (function () {
     trace = last;
     at = 0;
     read = -1;
-    var before = viewport();
     show();
     requestAnimationFrame(function () {
       place();
-      relayout(before);
+      relayout();
     });
   }
 
